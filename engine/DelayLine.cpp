@@ -1,0 +1,33 @@
+#include "DelayLine.h"
+
+#include <algorithm>
+
+namespace vantreel
+{
+
+DelayLine::DelayLine (unsigned numSamples)
+    : length ((int) numSamples), left (numSamples, 0.0), right (numSamples, 0.0)
+{
+}
+
+void DelayLine::process (double& leftSample, double& rightSample) noexcept
+{
+    const double oldLeft = left[(size_t) position];
+    const double oldRight = right[(size_t) position];
+    left[(size_t) position] = leftSample;
+    right[(size_t) position] = rightSample;
+    leftSample = oldLeft;
+    rightSample = oldRight;
+
+    if (++position == length)
+        position = 0;
+}
+
+void DelayLine::reset() noexcept
+{
+    std::fill (left.begin(), left.end(), 0.0);
+    std::fill (right.begin(), right.end(), 0.0);
+    position = 0;
+}
+
+} // namespace vantreel

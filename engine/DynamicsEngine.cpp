@@ -1,0 +1,245 @@
+#include "DynamicsEngine.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace vantreel
+{
+
+DynamicsEngine::DynamicsEngine()
+{
+    updateGainComputer();
+    detector.crestDb = 8.0;
+    updateSmoothing();
+    initNoiseTable();
+    reset();
+}
+
+void DynamicsEngine::initNoiseTable() noexcept
+{
+    // Anti-denormal noise between 10^-9.5 and 10^-8.5 from the engine's own
+    // generator, so that every machine and build adds the same values.
+    const double lo = std::exp (-21.874558383443432);
+    const double hi = std::exp (-19.57197329044939);
+    const double range = hi - lo;
+    std::uint32_t state = 1234;
+
+    for (auto& value : noiseTable)
+    {
+        state = state * 214013u + 2531011u;
+        const int r = (int) ((state >> 16) & 0x7fff);
+        value = r / 32767.0 * range + lo;
+    }
+}
+
+void DynamicsEngine::reset() noexcept
+{
+    dryDelay.reset();
+    alignDelay.reset();
+    noiseIndex = 0;
+
+    for (auto& section : keyFilterSections)
+        section.clearState();
+
+    for (auto& r : upsamplers)   r.reset();
+    for (auto& r : downsamplers) r.reset();
+    detector.reset();
+}
+
+void DynamicsEngine::setSampleRate (double hostRate) noexcept
+{
+    internalRate = hostRate < 70000.0 ? 2.0 * hostRate : hostRate;
+    detector.setSampleRate (preciseMode != 0 ? internalRate * 2.0 : internalRate);
+    updateKeyFilter();
+    updateSmoothing();
+}
+
+void DynamicsEngine::updateGainComputer() noexcept
+{
+    detector.kneeStartDb = thresholdDb - kneeDb;
+    detector.kneeHalfWidthDb = kneeDb;
+    detector.peakSlope = (peakFollowsRatio ? ratioFactor : 0.0) - 1.0;
+    detector.rmsSlope = ratioFactor - 1.0;
+}
+
+void DynamicsEngine::updateSmoothing() noexcept
+{
+    detector.levelAverageMs = attackMs * 0.5 + 6.0;
+    detector.levelAverageCoef = detector.coefficientFor (detector.levelAverageMs);
+}
+
+void DynamicsEngine::updateKeyFilter() noexcept
+{
+    updateKeyFilterSections (keyFilterSections, keyHPSlopeMode, keyHPFrequencyHz, internalRate);
+}
+
+void DynamicsEngine::setAttack (double ms) noexcept
+{
+    attackMs = ms;
+    detector.setAttack (ms);
+    updateSmoothing();
+}
+
+void DynamicsEngine::setReleasePeak (double ms) noexcept
+{
+    releasePeakMs = ms;
+    detector.setReleasePeak (ms);
+    updateSmoothing();
+}
+
+void DynamicsEngine::setReleaseRMS (double ms) noexcept
+{
+    releaseRMSMs = ms;
+    detector.setReleaseRMS (ms);
+}
+
+void DynamicsEngine::setKeyHPSlope (float normalisedValue) noexcept
+{
+    keyHPSlopeMode = keyHPSlopeModeFor (normalisedValue);
+    updateKeyFilter();
+}
+
+void DynamicsEngine::setPreciseMode (bool precise) noexcept
+{
+    // Switches the detection method without resetting anything.
+    preciseMode = precise ? 1 : 0;
+    detector.setSampleRate (precise ? internalRate * 2.0 : internalRate);
+}
+
+double DynamicsEngine::nextNoise() noexcept
+{
+    noiseIndex = (noiseIndex + 1) % numNoiseValues;
+    return noiseTable[noiseIndex];
+}
+
+double DynamicsEngine::mix (double dry, double delta) const noexcept
+{
+    if (bypassFlag)
+        return dry;
+
+    if (deltaFlag)
+        return delta;
+
+    // dry + delta is the compressed signal; the dry mix adds the untouched one.
+    return ((dry + delta) * makeupGain + dryMixGain * dry) * outputGain;
+}
+
+void DynamicsEngine::processKeyAndGain (double& left, double& right, double* gainOut, double noise) noexcept
+{
+    const double mid = (right + left) * 0.5 + noise;
+    const double side = (left - right) * 0.5 + noise;
+
+    double keyMid, keySide;
+    filterKey (keyFilterSections, keyHPSlopeMode, mid, side, keyMid, keySide);
+
+    keySide = keySide * stereoDiffAmount;
+    const double keyA = keyMid - keySide;
+    const double keyB = keySide + keyMid;
+
+    if (preciseMode != 0)
+        detector.process4x (gainOut, keyA, keyB, noise);
+    else
+        detector.process2x (gainOut, keyA, keyB, noise);
+
+    alignDelay.process (left, right);
+
+    const double g = *gainOut;
+    right = g * right - right;
+    left = g * left - left;
+}
+
+void DynamicsEngine::processSample (double& left, double& right, double* gainOut,
+                                    double* peakGainDbOut, double* rmsGainDbOut) noexcept
+{
+    const double noise = nextNoise();
+
+    double deltaLeft = left, deltaRight = right;
+    processKeyAndGain (deltaLeft, deltaRight, gainOut, noise);
+
+    // The same ring is exchanged a second time with the same input, so both
+    // reads come back after 8 host samples rather than 16.
+    alignDelay.process (left, right);
+
+    left = mix (left, deltaLeft);
+    right = mix (right, deltaRight);
+    *peakGainDbOut = detector.peakGainDb;
+    *rmsGainDbOut = detector.rmsGainDb;
+}
+
+void DynamicsEngine::processSampleOversampled (double& left, double& right, double* gainOut,
+                                               double* peakGainDbOut, double* rmsGainDbOut) noexcept
+{
+    const double noise = nextNoise();
+
+    double l0, l1, r0, r1;
+    upsamplers[0].upsample (left, &l0, &l1);
+    upsamplers[1].upsample (right, &r0, &r1);
+
+    processKeyAndGain (l0, r0, gainOut, noise);
+    processKeyAndGain (l1, r1, gainOut, noise);
+
+    double deltaLeft, deltaRight;
+    downsamplers[0].downsample (l0, l1, &deltaLeft);
+    downsamplers[1].downsample (r0, r1, &deltaRight);
+
+    dryDelay.process (left, right);
+
+    left = mix (left, deltaLeft);
+    right = mix (right, deltaRight);
+    *peakGainDbOut = detector.peakGainDb;
+    *rmsGainDbOut = detector.rmsGainDb;
+}
+
+void DynamicsEngine::processKeyAndGain (double& x, double* gainOut, double noise) noexcept
+{
+    const double filtered = filterKey (keyFilterSections, keyHPSlopeMode, x + noise);
+
+    if (preciseMode != 0)
+        detector.process4x (gainOut, filtered, noise);
+    else
+        detector.process2x (gainOut, filtered, noise);
+
+    double unusedRight = 0.0;
+    alignDelay.process (x, unusedRight);
+
+    const double g = *gainOut;
+    x = g * x - x;
+}
+
+void DynamicsEngine::processSample (double& x, double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept
+{
+    const double noise = nextNoise();
+
+    double delta = x;
+    processKeyAndGain (delta, gainOut, noise);
+
+    double unusedRight = 0.0;
+    alignDelay.process (x, unusedRight);
+
+    x = mix (x, delta);
+    *peakGainDbOut = detector.peakGainDb;
+    *rmsGainDbOut = detector.rmsGainDb;
+}
+
+void DynamicsEngine::processSampleOversampled (double& x, double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept
+{
+    const double noise = nextNoise();
+
+    double s0, s1;
+    upsamplers[0].upsample (x, &s0, &s1);
+
+    processKeyAndGain (s0, gainOut, noise);
+    processKeyAndGain (s1, gainOut, noise);
+
+    double delta;
+    downsamplers[0].downsample (s0, s1, &delta);
+
+    double unusedRight = 0.0;
+    dryDelay.process (x, unusedRight);
+
+    x = mix (x, delta);
+    *peakGainDbOut = detector.peakGainDb;
+    *rmsGainDbOut = detector.rmsGainDb;
+}
+
+} // namespace vantreel
