@@ -1,0 +1,38 @@
+# One JUCE build shared by every JUCE target (both plug-ins, their tests and
+# tools): the modules are compiled once into vantreel_juce, and consumers get
+# its include paths (as system headers) and definitions through the interface.
+find_package(JUCE 7.0.5 CONFIG REQUIRED)
+
+add_library(vantreel_juce STATIC)
+
+target_link_libraries(vantreel_juce
+    PRIVATE
+        juce::juce_audio_basics
+        juce::juce_audio_processors
+        juce::juce_core
+        juce::juce_data_structures
+        juce::juce_events
+        juce::juce_graphics
+        juce::juce_gui_basics
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS)   # Debian's JUCE decodes PNG and JPEG with the system libraries
+
+target_compile_definitions(vantreel_juce
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_STANDALONE_APPLICATION=0
+        JUCE_MODAL_LOOPS_PERMITTED=0
+        JucePlugin_Build_Standalone=0)
+
+target_compile_definitions(vantreel_juce
+    INTERFACE $<TARGET_PROPERTY:vantreel_juce,COMPILE_DEFINITIONS>)
+target_include_directories(vantreel_juce SYSTEM
+    INTERFACE $<TARGET_PROPERTY:vantreel_juce,INCLUDE_DIRECTORIES>)
+
+# JUCE's own sources are not ours to keep warning-free.
+target_compile_options(vantreel_juce PRIVATE -w)
