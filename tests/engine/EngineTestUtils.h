@@ -1,0 +1,93 @@
+#pragma once
+
+#include "DynamicsEngine.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace vantreel::test
+{
+
+struct EngineSettings
+{
+    double hostRate = 44100.0;
+    double thresholdDb = 0.0;
+    double ratioFactor = 1.0;
+    double kneeDb = 0.0;
+    double crestDb = 0.0;
+    double attackMs = 10.0;
+    double releasePeakMs = 100.0;
+    double releaseRMSMs = 300.0;
+    double makeupGain = 1.0;
+    double dryMixGain = 0.0;
+    double outputGain = 1.0;
+    double stereoDiffAmount = 0.0;
+    double keyHPFrequencyHz = 30.0;
+    float keyHPSlope = 0.0f;
+    bool precise = false;
+    bool peakFollowsRatio = false;
+    bool delta = false;
+    bool bypass = false;
+};
+
+// Applies every setting the way the processor does, then prepares the engine.
+inline std::unique_ptr<DynamicsEngine> makeEngine (const EngineSettings& s)
+{
+    auto e = std::make_unique<DynamicsEngine>();
+    e->thresholdDb = s.thresholdDb;
+    e->ratioFactor = s.ratioFactor;
+    e->kneeDb = s.kneeDb;
+    e->peakFollowsRatio = s.peakFollowsRatio;
+    e->updateGainComputer();
+    e->detector.crestDb = s.crestDb;
+    e->setAttack (s.attackMs);
+    e->setReleasePeak (s.releasePeakMs);
+    e->setReleaseRMS (s.releaseRMSMs);
+    e->makeupGain = s.makeupGain;
+    e->dryMixGain = s.dryMixGain;
+    e->outputGain = s.outputGain;
+    e->stereoDiffAmount = s.stereoDiffAmount;
+    e->keyHPFrequencyHz = s.keyHPFrequencyHz;
+    e->updateKeyFilter();
+    e->setKeyHPSlope (s.keyHPSlope);
+    e->deltaFlag = s.delta;
+    e->bypassFlag = s.bypass;
+    e->setPreciseMode (s.precise);
+    e->setSampleRate (s.hostRate);
+    e->reset();
+    return e;
+}
+
+struct Meters
+{
+    double gain = 1.0, peakDb = -100.0, rmsDb = -100.0;
+};
+
+inline void processFrame (DynamicsEngine& e, double hostRate, double& l, double& r, Meters& m)
+{
+    if (hostRate < DynamicsEngine::oversampledPathLimitHz)
+        e.processSampleOversampled (l, r, &m.gain, &m.peakDb, &m.rmsDb);
+    else
+        e.processSample (l, r, &m.gain, &m.peakDb, &m.rmsDb);
+}
+
+inline void processFrame (DynamicsEngine& e, double hostRate, double& x, Meters& m)
+{
+    if (hostRate < DynamicsEngine::oversampledPathLimitHz)
+        e.processSampleOversampled (x, &m.gain, &m.peakDb, &m.rmsDb);
+    else
+        e.processSample (x, &m.gain, &m.peakDb, &m.rmsDb);
+}
+
+inline std::vector<double> sine (int numSamples, double amplitude, double frequencyHz, double rate)
+{
+    std::vector<double> v ((size_t) numSamples);
+    for (int i = 0; i < numSamples; ++i)
+        v[(size_t) i] = amplitude * std::sin (2.0 * 3.141592653589793 * frequencyHz * i / rate);
+    return v;
+}
+
+inline double gainToDb (double g) { return 20.0 * std::log10 (g); }
+
+} // namespace vantreel::test

@@ -1,0 +1,75 @@
+#include "SimdDot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+using namespace vantreel;
+
+namespace
+{
+    bool sameBits (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; }
+}
+
+// The SSE2 kernels must reproduce the portable ones bit for bit, at every tap
+// count the filters use and at every misalignment of the history window.
+TEST (SimdDot, VectorAndPortableFormsAgreeBitForBit)
+{
+    std::mt19937 rng (7);
+    std::uniform_real_distribution<double> dist (-1.0, 1.0);
+
+    for (int numTaps : { 16, 32, 176 })
+    {
+        alignas (16) float taps[176];
+        std::vector<float> history (176 + 8);
+
+        for (int trial = 0; trial < 50; ++trial)
+        {
+            for (int i = 0; i < numTaps; ++i) taps[i] = (float) dist (rng);
+            for (auto& h : history) h = (float) (dist (rng) * (trial % 3 == 0 ? 1e-30 : 1.0));
+
+            for (int offset = 0; offset < 4; ++offset)
+                ASSERT_TRUE (sameBits (dotFloat (taps, history.data() + offset, numTaps),
+                                       dotFloatScalar (taps, history.data() + offset, numTaps)))
+                    << numTaps << " taps, offset " << offset;
+        }
+    }
+
+    for (int numTaps : { 8, 32, 64 })
+    {
+        alignas (16) double taps[64];
+        std::vector<double> history (64 + 4);
+
+        for (int trial = 0; trial < 50; ++trial)
+        {
+            for (int i = 0; i < numTaps; ++i) taps[i] = dist (rng);
+            for (auto& h : history) h = dist (rng);
+
+            for (int offset = 0; offset < 2; ++offset)
+                ASSERT_TRUE (sameBits (dotDouble (taps, history.data() + offset, numTaps),
+                                       dotDoubleScalar (taps, history.data() + offset, numTaps)))
+                    << numTaps << " taps, offset " << offset;
+        }
+    }
+}
+
+// The lane order is observable: values chosen so that a naive left-to-right
+// sum rounds differently.
+TEST (SimdDot, AccumulatesInTheDocumentedLaneOrder)
+{
+    alignas (16) float taps[16];
+    float history[16];
+
+    for (int i = 0; i < 16; ++i) { taps[i] = 1.0f; history[i] = 0.0f; }
+
+    history[0] = 1.0e8f;   // lane 0 of accumulator 0
+    history[4] = 1.0f;     // lane 0 of accumulator 1: lost against 1e8 in float
+    history[8] = -1.0e8f;  // lane 0 of accumulator 2
+    history[1] = 0.5f;     // lane 1, widened before the final sum
+
+    // Lane 0: (acc3 + acc2) + (acc1 + acc0) = (0 + -1e8) + (1 + 1e8) = 0 in float.
+    EXPECT_EQ (dotFloatScalar (taps, history, 16), 0.5);
+    EXPECT_EQ (dotFloat (taps, history, 16), 0.5);
+}
