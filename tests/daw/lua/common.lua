@@ -1,0 +1,85 @@
+-- Shared by the step scripts of the DAW test: what the host must see, checks
+-- that collect every failure before the step ends, and plug-in lookup.
+
+VT = {}
+
+VT.session_name = "vantreel"
+VT.track_name = "Comp"
+VT.unique_id = "1365653817" -- 'Qf99'
+
+-- Parameter names as a VST 2.4 host receives them: 16-byte fields, so at most 15 bytes.
+VT.param_names = {
+	[0] = "Threshold", "Peak Crest", "Soft Knee", "Ratio", "Attack", "Release Peak",
+	"Release RMS", "Makeup", "Dry Mix", "Key HP Frequenc", "Out Gain", "Key Stereo Diff",
+	"Key HP Slope", "Delta", "Bypass", "Peak Ratio", "Quality", "Meter Scale", "", "", ""
+}
+
+-- Values of a new instance: the first factory program ("Full Reset"); 18 to 20 read 0.
+VT.full_reset = {
+	[0] = 0.0, 0.5, 0.16, 0.5, 0.275, 0.4174, 0.497, 0.5, 0.0, 0.425, 0.5, 1.0, 0.2,
+	0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0
+}
+
+VT.program_names = {
+	[0] = "Full Reset", "Mastering: Glue", "Mastering: Tight", "Mastering: Smooth",
+	"Mastering: Loud", "Mastering: Butter", "Mastering: Parallel", "Mastering: Fatter (Olm)",
+	"Drum Bus: Crispy", "Drum Bus: Snappy", "Drum Bus: Squashed", "Drum Bus: Controlled",
+	"Drum Bus: Pumping", "Drum Bus: Parallel", "Drum Crusher: I (Olm)", "Drum Crusher: II (Olm)",
+	"Drum Crusher: III (Olm)", "Bass Guitar: Even (Olm)", "Vocal Bus: Fast", "Vocal Bus: Slow",
+	"Vocal Bus: Smooth (Olm)"
+}
+
+VT.THRESHOLD = 0
+VT.DELTA = 13
+VT.BYPASS = 14
+
+local failures = 0
+
+function VT.check (cond, msg)
+	if cond then
+		print ("ok   " .. msg)
+	else
+		print ("FAIL " .. msg)
+		failures = failures + 1
+	end
+	return cond
+end
+
+function VT.near (a, b, tol)
+	return a ~= nil and b ~= nil and math.abs (a - b) <= (tol or 1e-6)
+end
+
+-- Ends a step with the marker the driver looks for. A step that stops early
+-- (a failed assert, a crash) has no marker and ends the whole test.
+function VT.finish (step)
+	print (string.format ("STEP-DONE %s failures=%d", step, failures))
+end
+
+function VT.find_track ()
+	local r = Session:route_by_name (VT.track_name)
+	assert (not r:isnil (), "track '" .. VT.track_name .. "' missing")
+	return r:to_track ()
+end
+
+-- The track's Vantreel insert (a Processor) or nil.
+function VT.find_insert (track)
+	local i = 0
+	while true do
+		local proc = track:nth_plugin (i)
+		if proc:isnil () then return nil end
+		local pi = proc:to_insert ()
+		if not pi:isnil () and pi:plugin (0):unique_id () == VT.unique_id then
+			return proc
+		end
+		i = i + 1
+	end
+end
+
+function VT.param (proc, i)
+	local v, ok = ARDOUR.LuaAPI.get_plugin_insert_param (proc:to_insert (), i, true)
+	return v
+end
+
+function VT.set_param (proc, i, v)
+	return ARDOUR.LuaAPI.set_plugin_insert_param (proc:to_insert (), i, v)
+end
