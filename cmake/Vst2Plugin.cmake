@@ -1,0 +1,110 @@
+# vantreel_add_vst2_plugin(<target>
+#     NAME <product name>            e.g. "Vantreel" (also the file name: <build>/plugins/<NAME>.so)
+#     UNIQUE_ID <four characters>    e.g. Qf99
+#     VERSION <major.minor.patch>
+#     VENDOR <vendor name>
+#     SOURCES <plug-in sources, including the createPluginFilter factory>
+#     LIBS <libraries holding the processor and editor code>)
+#
+# Builds a VST 2.4 plug-in module from JUCE's VST2 wrapper and plug-in
+# utilities, compiled here with this plug-in's identity; all other JUCE code
+# comes from vantreel_juce. The module exports VSTPluginMain and main only.
+set(VANTREEL_VST2_DIR "${CMAKE_CURRENT_LIST_DIR}/../vst2")
+get_filename_component(VANTREEL_VST2_DIR "${VANTREEL_VST2_DIR}" ABSOLUTE)
+
+function(vantreel_add_vst2_plugin target)
+    cmake_parse_arguments(ARG "" "NAME;UNIQUE_ID;VERSION;VENDOR" "SOURCES;LIBS" ${ARGN})
+
+    string(LENGTH "${ARG_UNIQUE_ID}" idLength)
+    if(NOT idLength EQUAL 4)
+        message(FATAL_ERROR "vantreel_add_vst2_plugin: UNIQUE_ID must have four characters")
+    endif()
+
+    # Four characters packed into 32 bits, the first in the most significant byte.
+    set(uniqueId "0x")
+    foreach(i RANGE 3)
+        string(SUBSTRING "${ARG_UNIQUE_ID}" ${i} 1 c)
+        string(HEX "${c}" hex)
+        string(APPEND uniqueId "${hex}")
+    endforeach()
+
+    string(REPLACE "." ";" versionParts "${ARG_VERSION}")
+    list(GET versionParts 0 major)
+    list(GET versionParts 1 minor)
+    list(GET versionParts 2 patch)
+    math(EXPR versionCode "(${major} << 16) | (${minor} << 8) | ${patch}" OUTPUT_FORMAT HEXADECIMAL)
+
+    set(juceClient "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
+    if(NOT JUCE_MODULES_DIR)
+        set(juceClient "/usr/share/juce/modules/juce_audio_plugin_client")
+    endif()
+
+    add_library(${target} MODULE
+        ${ARG_SOURCES}
+        "${VANTREEL_VST2_DIR}/Vst2Entry.cpp"
+        "${VANTREEL_VST2_DIR}/Vst2Client.cpp"
+        "${juceClient}/juce_audio_plugin_client_utils.cpp")
+
+    set_target_properties(${target} PROPERTIES
+        PREFIX ""
+        OUTPUT_NAME "${ARG_NAME}"
+        SUFFIX ".so"
+        LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/plugins"
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+
+    target_include_directories(${target} PRIVATE "${VANTREEL_VST2_DIR}")
+
+    target_compile_definitions(${target} PRIVATE
+        JUCE_MODULE_AVAILABLE_juce_audio_plugin_client=1
+        JucePlugin_Build_VST=1
+        JucePlugin_Build_VST3=0
+        JucePlugin_Build_AU=0
+        JucePlugin_Build_AUv3=0
+        JucePlugin_Build_AAX=0
+        JucePlugin_Build_Unity=0
+        JucePlugin_Build_LV2=0
+        JucePlugin_Enable_ARA=0
+        JucePlugin_Name="${ARG_NAME}"
+        JucePlugin_Desc="${ARG_NAME}"
+        JucePlugin_Manufacturer="${ARG_VENDOR}"
+        JucePlugin_ManufacturerWebsite=""
+        JucePlugin_ManufacturerEmail=""
+        JucePlugin_ManufacturerCode=0x51666c62
+        JucePlugin_PluginCode=${uniqueId}
+        JucePlugin_VSTUniqueID=${uniqueId}
+        JucePlugin_VSTCategory=kPlugCategEffect
+        JucePlugin_IsSynth=0
+        JucePlugin_WantsMidiInput=0
+        JucePlugin_ProducesMidiOutput=0
+        JucePlugin_IsMidiEffect=0
+        JucePlugin_EditorRequiresKeyboardFocus=0
+        JucePlugin_Version=${ARG_VERSION}
+        JucePlugin_VersionCode=${versionCode}
+        JucePlugin_VersionString="${ARG_VERSION}"
+        # Hosts get the version as 0x20001, not JUCE's decimal re-encoding.
+        JUCE_VST_RETURN_HEX_VERSION_NUMBER_DIRECTLY=1)
+
+    # JUCE's own sources: its entry is renamed (ours wraps it) and its warnings
+    # are not ours to fix.
+    set_source_files_properties(
+        "${VANTREEL_VST2_DIR}/Vst2Client.cpp"
+        "${juceClient}/juce_audio_plugin_client_utils.cpp"
+        TARGET_DIRECTORY ${target}
+        PROPERTIES
+            COMPILE_DEFINITIONS "VSTPluginMain=vantreelJuceVSTPluginMain"
+            COMPILE_OPTIONS "-w")
+
+    # fst-dev marks its undocumented names with #warning, which GCC 12 cannot
+    # silence by pragma.
+    set_source_files_properties("${VANTREEL_VST2_DIR}/Vst2Entry.cpp"
+        TARGET_DIRECTORY ${target}
+        PROPERTIES COMPILE_OPTIONS "-Wno-cpp")
+
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} vantreel_juce)
+    target_link_options(${target} PRIVATE
+        "LINKER:--version-script=${VANTREEL_VST2_DIR}/exports.map"
+        "LINKER:--no-undefined")
+
+    vantreel_warnings(${target})
+endfunction()

@@ -1,0 +1,318 @@
+#include "CorlathAudioProcessor.h"
+
+#include "GlobalSettings.h"
+#include "ParameterMapping.h"
+#include "ParameterText.h"
+#include "StateChunk.h"
+
+using vantreel::ProgramBank;
+
+namespace
+{
+    // What the host's fixed fields hold besides the terminating NUL.
+    constexpr int maxNameBytes = 15;
+    constexpr int maxTextBytes = 23;
+}
+
+CorlathAudioProcessor::CorlathAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    for (auto& p : params)
+        p.store (0.0f, std::memory_order_relaxed);
+
+    for (auto& s : pendingStamps)
+        s.store (0, std::memory_order_relaxed);
+
+    sliderMode = "velocity";
+    loadGlobalSettings();
+
+    engine = std::make_unique<vantreel::DynamicsEngine>();
+    programSlots = std::make_unique<ProgramBank>();
+
+    loadFactoryBank();
+
+    currentProgram = 0;
+    setCurrentProgram (0);
+
+    // No audio thread exists yet: the engine starts with program 0 in force.
+    applyPendingParameterChanges();
+}
+
+CorlathAudioProcessor::~CorlathAudioProcessor() = default;
+
+void CorlathAudioProcessor::loadFactoryBank()
+{
+    // Read exactly as a host's chunk would be, so the bank obeys every
+    // reading rule of saved states.
+    if (auto bank = juce::XmlDocument::parse (vantreel::makeFactoryBankString()))
+    {
+        juce::MemoryBlock block;
+        vantreel::frameStateChunk (vantreel::renderStateDocument (*bank), block);
+        setStateInformation (block.getData(), (int) block.getSize());
+    }
+}
+
+const juce::String CorlathAudioProcessor::getName() const
+{
+    return "Vantreel";
+}
+
+//==============================================================================
+void CorlathAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    // Changes made before this call are older than the new rate: apply them
+    // first, so the rate's coefficients come last.
+    applyPendingParameterChanges();
+
+    preparedSampleRate = sampleRate;
+    engine->setSampleRate (sampleRate);
+
+    const int latency = vantreel::DynamicsEngine::latencyForRate (sampleRate);
+
+    if (latency != getLatencySamples())
+    {
+        setLatencySamples (latency);
+        updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
+    }
+
+    engine->reset();
+    currentGain.store (1.0, std::memory_order_relaxed);
+}
+
+void CorlathAudioProcessor::releaseResources()
+{
+    engine->reset();
+}
+
+void CorlathAudioProcessor::applyPendingParameterChanges() noexcept
+{
+    struct Change
+    {
+        std::uint64_t stamp;
+        int index;
+    };
+
+    Change changes[vantreel::numEngineParams];
+    int numChanges = 0;
+
+    for (int i = 0; i < vantreel::numEngineParams; ++i)
+        if (const auto stamp = pendingStamps[i].exchange (0, std::memory_order_acq_rel))
+            changes[numChanges++] = { stamp, i };
+
+    // At most 17 entries: insertion sort by stamp.
+    for (int i = 1; i < numChanges; ++i)
+        for (int j = i; j > 0 && changes[j - 1].stamp > changes[j].stamp; --j)
+            std::swap (changes[j - 1], changes[j]);
+
+    // A value stored after the exchange is applied now and again next time,
+    // which gives the same engine state.
+    for (int i = 0; i < numChanges; ++i)
+        vantreel::applyParameterToEngine (*engine, changes[i].index,
+                                          params[changes[i].index].load (std::memory_order_relaxed));
+}
+
+void CorlathAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    applyPendingParameterChanges();
+
+    currentGain.store (1.0, std::memory_order_relaxed);
+
+    const int numSamples = buffer.getNumSamples();
+    const int numInputs = getTotalNumInputChannels();
+
+    if (numInputs == 2 && buffer.getNumChannels() >= 2 && numSamples > 0)
+    {
+        // The engine writes its meters per frame; the editor sees them once
+        // per block.
+        double gain = 1.0;
+        double peakGainDb = meterPeakGainDb.load (std::memory_order_relaxed);
+        double rmsGainDb = meterRmsGainDb.load (std::memory_order_relaxed);
+
+        auto* left = buffer.getWritePointer (0);
+        auto* right = buffer.getWritePointer (1);
+
+        if (preparedSampleRate < vantreel::DynamicsEngine::oversampledPathLimitHz)
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                double l = left[i], r = right[i];
+                engine->processSampleOversampled (l, r, &gain, &peakGainDb, &rmsGainDb);
+                left[i] = (float) l;
+                right[i] = (float) r;
+            }
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                double l = left[i], r = right[i];
+                engine->processSample (l, r, &gain, &peakGainDb, &rmsGainDb);
+                left[i] = (float) l;
+                right[i] = (float) r;
+            }
+        }
+
+        currentGain.store (gain, std::memory_order_relaxed);
+        meterPeakGainDb.store (peakGainDb, std::memory_order_relaxed);
+        meterRmsGainDb.store (rmsGainDb, std::memory_order_relaxed);
+    }
+
+    for (int channel = numInputs; channel < getTotalNumOutputChannels() && channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+}
+
+//==============================================================================
+bool CorlathAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    // Only the counts matter: 2 in, 2 out.
+    return layouts.getMainInputChannels() == 2 && layouts.getMainOutputChannels() == 2;
+}
+
+const juce::String CorlathAudioProcessor::getInputChannelName (int channelIndex) const   { return juce::String (channelIndex + 1); }
+const juce::String CorlathAudioProcessor::getOutputChannelName (int channelIndex) const  { return juce::String (channelIndex + 1); }
+bool CorlathAudioProcessor::isInputChannelStereoPair (int) const    { return true; }
+bool CorlathAudioProcessor::isOutputChannelStereoPair (int) const   { return true; }
+bool CorlathAudioProcessor::acceptsMidi() const                     { return false; }
+bool CorlathAudioProcessor::producesMidi() const                    { return false; }
+double CorlathAudioProcessor::getTailLengthSeconds() const          { return 0.0; }
+
+juce::AudioProcessorEditor* CorlathAudioProcessor::createEditor()   { return nullptr; }
+bool CorlathAudioProcessor::hasEditor() const                       { return false; }
+
+//==============================================================================
+int CorlathAudioProcessor::getNumParameters()
+{
+    return vantreel::totalNumParams;
+}
+
+const juce::String CorlathAudioProcessor::getParameterName (int index)
+{
+    return vantreel::getParameterNameText (index);
+}
+
+juce::String CorlathAudioProcessor::getParameterName (int index, int maximumStringLength)
+{
+    // JUCE's VST2 wrapper asks for 32 characters, the host's field holds 15 bytes.
+    return vantreel::cutToUtf8Bytes (getParameterName (index), juce::jmax (0, juce::jmin (maximumStringLength, maxNameBytes)));
+}
+
+float CorlathAudioProcessor::getParameter (int index)
+{
+    return vantreel::isNamedParameter (index) ? params[index].load (std::memory_order_relaxed) : 0.0f;
+}
+
+void CorlathAudioProcessor::setParameter (int index, float value)
+{
+    if (! vantreel::isStoredParameter (index))
+        return;
+
+    (*programSlots)[currentProgram.load (std::memory_order_relaxed)].setValue (index, value);
+
+    if (! vantreel::isNamedParameter (index))
+        return;
+
+    params[index].store (value, std::memory_order_relaxed);
+
+    if (index < vantreel::numEngineParams)
+    {
+        const auto stamp = changeCounter.fetch_add (1, std::memory_order_relaxed) + 1;
+        pendingStamps[index].store (stamp, std::memory_order_release);
+    }
+
+    // Delta and Bypass exclude each other; the host is not told.
+    if (index == vantreel::deltaParam && value > 0.5f)
+        setParameter (vantreel::bypassParam, 0.0f);
+    else if (index == vantreel::bypassParam && value > 0.5f)
+        setParameter (vantreel::deltaParam, 0.0f);
+}
+
+const juce::String CorlathAudioProcessor::getParameterText (int index)
+{
+    const double value = getParameter (index);
+    juce::String text = vantreel::fixedText (value, 2);
+
+    if (auto toText = vantreel::getValueToTextFunction (index))
+        toText (value, text);
+
+    return vantreel::cutToUtf8Bytes (text, maxTextBytes);
+}
+
+bool CorlathAudioProcessor::isParameterAutomatable (int) const   { return true; }
+bool CorlathAudioProcessor::isMetaParameter (int) const          { return false; }
+
+//==============================================================================
+int CorlathAudioProcessor::getNumPrograms()
+{
+    return numPrograms;
+}
+
+int CorlathAudioProcessor::getCurrentProgram()
+{
+    return currentProgram.load (std::memory_order_relaxed);
+}
+
+void CorlathAudioProcessor::setCurrentProgram (int index)
+{
+    if (! ProgramBank::isValidIndex (index))
+        return;
+
+    currentProgram = index;
+
+    // Read each value when its turn comes: the Delta/Bypass exclusion may
+    // change a later value of this record during the loop.
+    for (int p = 0; p < vantreel::totalNumParams; ++p)
+        setParameter (p, (*programSlots)[index].getValue (p));
+}
+
+const juce::String CorlathAudioProcessor::getProgramName (int index)
+{
+    if (! ProgramBank::isValidIndex (index))
+        return "Invalid";
+
+    // JUCE's wrapper copies 24 bytes plus the NUL; the host's field holds 24 in all.
+    return vantreel::cutToUtf8Bytes ((*programSlots)[index].name, maxTextBytes);
+}
+
+void CorlathAudioProcessor::changeProgramName (int index, const juce::String& newName)
+{
+    if (ProgramBank::isValidIndex (index))
+        (*programSlots)[index].name = newName;
+}
+
+//==============================================================================
+void CorlathAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    programSlots->writeState (currentProgram.load (std::memory_order_relaxed), destData);
+}
+
+void CorlathAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    int programToApply = currentProgram.load (std::memory_order_relaxed);
+
+    if (const auto chunkProgram = programSlots->readState (data, sizeInBytes))
+    {
+        // An index outside 0..20 would make every later parameter change
+        // write outside the records: it is not taken, and applying it below
+        // is ignored like any other bad index.
+        programToApply = *chunkProgram;
+
+        if (ProgramBank::isValidIndex (programToApply))
+            currentProgram = programToApply;
+    }
+
+    // Also for a chunk that changed nothing: the current program is applied again.
+    setCurrentProgram (programToApply);
+}
+
+//==============================================================================
+void CorlathAudioProcessor::loadGlobalSettings()
+{
+    vantreel::loadGlobalSettings (sliderMode);
+}
+
+void CorlathAudioProcessor::saveGlobalSettings()
+{
+    vantreel::saveGlobalSettings (sliderMode);
+}

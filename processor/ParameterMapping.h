@@ -1,0 +1,28 @@
+#pragma once
+
+#include "DynamicsEngine.h"
+
+namespace vantreel
+{
+
+// Physical values of the engine parameters (indices 0 to 16). Each keeps its
+// own precision rule: some are computed in float and widened, because saved
+// projects were tuned against exactly these results.
+double thresholdDbFor (float v) noexcept;
+double crestDbFor (float v) noexcept;
+double kneeDbFor (float v) noexcept;
+double ratioFactorFor (float v) noexcept;
+double attackMsFor (float v) noexcept;
+double releaseMsFor (float v) noexcept;
+double makeupGainFor (float v) noexcept;
+double dryMixGainFor (float v) noexcept;
+double keyHPFrequencyHzFor (float v) noexcept;
+double outputGainFor (float v) noexcept;
+
+// Writes one normalised value into the engine and runs the update operations
+// that depend on it. Runs on the thread that owns the engine (the audio
+// thread once processing has started). Indices outside 0..16 do nothing;
+// the Delta/Bypass exclusion is the processor's job, not the engine's.
+void applyParameterToEngine (DynamicsEngine& engine, int index, float value) noexcept;
+
+} // namespace vantreel

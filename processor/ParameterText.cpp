@@ -1,0 +1,210 @@
+#include "ParameterText.h"
+
+#include "ParameterIndex.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace vantreel
+{
+
+namespace
+{
+    const juce::String dB (" dB"), ms (" ms");
+}
+
+juce::String fixedText (double x, int numDecimals)
+{
+    double scale = 1.0;
+    for (int i = 0; i < numDecimals; ++i)
+        scale *= 10.0;
+
+    const double scaled = std::abs (x) * scale + 0.5;
+
+    // Out-of-range values are never clamped, so huge or non-finite ones can
+    // arrive; they get the plain fixed form instead of overflowing the integer.
+    if (! (scaled < 9.0e18))
+    {
+        char buffer[512];
+        const auto result = std::to_chars (buffer, buffer + sizeof (buffer), x, std::chars_format::fixed, numDecimals);
+        return result.ec == std::errc() ? juce::String (buffer, (size_t) (result.ptr - buffer)) : juce::String ("0");
+    }
+
+    auto m = (std::uint64_t) scaled;
+    char buffer[32];
+    char* t = buffer + sizeof (buffer);
+
+    for (int digit = 0; digit <= numDecimals || m > 0; ++digit)
+    {
+        if (digit == numDecimals && numDecimals > 0)
+            *--t = '.';
+
+        *--t = (char) ('0' + (int) (m % 10));
+        m /= 10;
+    }
+
+    if (x < 0.0)
+        *--t = '-';
+
+    return juce::String (t, (size_t) (buffer + sizeof (buffer) - t));
+}
+
+juce::String roundedText (double x)
+{
+    return juce::String (juce::roundToInt (x));
+}
+
+float mapLogRange (float v, float lo, float hi) noexcept
+{
+    const float a = std::log (lo);
+    const float b = std::log (hi);
+    float f = std::exp ((b - a) * (v + 0.000001f) + a);
+
+    if (f < lo) f = lo;
+    if (f > hi) f = hi;
+    return f;
+}
+
+void thresholdToText (double x, juce::String& text)   { text = fixedText (x * -60.0, 1) + dB; }
+void peakCrestToText (double x, juce::String& text)   { text = fixedText (x * 12.0, 1) + dB; }
+void softKneeToText (double x, juce::String& text)    { text = fixedText (x * 20.0, 1) + dB; }
+
+void ratioToText (double x, juce::String& text)
+{
+    // The displayed ratio has its own scale (1:1, 2:1 at the middle, 7:1),
+    // not the engine's factor 1 - v.
+    if (x < 0.5)
+        text = fixedText (x * 2.0 + 1.0, 1) + ":1";
+    else
+        text = fixedText ((x - 0.5) * 10.0 + 2.0, 1) + ":1";
+}
+
+void attackToText (double x, juce::String& text)
+{
+    const double attackMs = x * x * x * 499.99 + 0.01;
+
+    if (attackMs < 1.0)
+        text = fixedText (attackMs, 2);
+    else if (attackMs < 10.0)
+        text = fixedText (attackMs, 1);
+    else
+        text = roundedText (attackMs);
+
+    text += ms;
+}
+
+void releaseToText (double x, juce::String& text)
+{
+    const double t = x * x * x * 1995.0;
+    const double releaseMs = t + 5.0;
+
+    // Seconds start only where the rounded time would reach 1000 ms + 5.
+    if (releaseMs < 10.0)
+        text = fixedText (releaseMs, 1) + ms;
+    else if (t + 0.5 < 1000.0)
+        text = roundedText (releaseMs) + ms;
+    else
+        text = fixedText (releaseMs / 1000.0, 1) + " s";
+}
+
+void makeupToText (double x, juce::String& text)
+{
+    if (x < 0.5)
+    {
+        const double a = 1.0 - x * 2.0;
+        text = fixedText (a * a * -60.0, 2) + dB;
+    }
+    else
+    {
+        text = fixedText (x * 36.0 - 18.0, 1) + dB;
+    }
+}
+
+void dryMixToText (double x, juce::String& text)
+{
+    if (x > 0.0)
+        text = fixedText (x * 60.0 - 60.0, 1) + dB;
+    else
+        text = "Off";
+}
+
+void keyHPFrequencyToText (double x, juce::String& text)
+{
+    text = roundedText ((double) mapLogRange ((float) x, 30.0f, 400.0f)) + " Hz";
+}
+
+void outGainToText (double x, juce::String& text)       { text = fixedText (x * 24.0 - 12.0, 1) + dB; }
+void keyStereoDiffToText (double x, juce::String& text) { text = fixedText (x * 100.0, 1) + " %"; }
+
+void keyHPSlopeToText (double x, juce::String& text)
+{
+    // Only the exact floats the slope selector sends have a name; anything
+    // else keeps the caller's default text.
+    if (x == (double) 0.1f)       text = "3 dB/oct";
+    else if (x == (double) 0.2f)  text = "6 dB/oct";
+    else if (x == (double) 0.3f)  text = "12 dB/oct";
+    else if (x == 0.0)            text = "off";
+}
+
+void onOffToText (double x, juce::String& text)      { text = x > 0.5 ? "on" : "off"; }
+void peakRatioToText (double x, juce::String& text)  { text = x < 0.5 ? "Compressor" : "Limiter"; }
+void qualityToText (double x, juce::String& text)    { text = x < 0.5 ? "Precise" : "Eco"; }
+
+void meterScaleToText (double x, juce::String& text)
+{
+    if (x < 0.25)      text = "6 dB";
+    else if (x < 0.5)  text = "12 dB";
+    else if (x < 0.75) text = "24 dB";
+    else               text = "48 dB";
+}
+
+ValueToTextFunction getValueToTextFunction (int index) noexcept
+{
+    static constexpr ValueToTextFunction functions[numNamedParams] = {
+        thresholdToText, peakCrestToText, softKneeToText, ratioToText, attackToText,
+        releaseToText, releaseToText, makeupToText, dryMixToText, keyHPFrequencyToText,
+        outGainToText, keyStereoDiffToText, keyHPSlopeToText, onOffToText, onOffToText,
+        peakRatioToText, qualityToText, meterScaleToText
+    };
+
+    return isNamedParameter (index) ? functions[index] : nullptr;
+}
+
+const char* getParameterNameText (int index) noexcept
+{
+    static constexpr const char* names[numNamedParams] = {
+        "Threshold", "Peak Crest", "Soft Knee", "Ratio", "Attack", "Release Peak", "Release RMS",
+        "Makeup", "Dry Mix", "Key HP Frequency", "Out Gain", "Key Stereo Diff", "Key HP Slope",
+        "Delta", "Bypass", "Peak Ratio", "Quality", "Meter Scale"
+    };
+
+    return isNamedParameter (index) ? names[index] : "";
+}
+
+juce::String cutToUtf8Bytes (const juce::String& text, int maxBytes)
+{
+    if ((int) text.getNumBytesAsUTF8() <= maxBytes)
+        return text;
+
+    auto start = text.getCharPointer();
+    auto end = start;
+    int bytes = 0;
+
+    while (! end.isEmpty())
+    {
+        auto next = end;
+        next.getAndAdvance();
+        const auto charBytes = (int) (next.getAddress() - end.getAddress());
+
+        if (bytes + charBytes > maxBytes)
+            break;
+
+        bytes += charBytes;
+        end = next;
+    }
+
+    return juce::String (start, end);
+}
+
+} // namespace vantreel

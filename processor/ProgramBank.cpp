@@ -1,0 +1,121 @@
+#include "ProgramBank.h"
+
+#include "StateChunk.h"
+
+namespace vantreel
+{
+
+namespace
+{
+    struct ValueKey
+    {
+        const char* key;
+        int index;
+    };
+
+    // In the order they are written; readers match them by name.
+    constexpr ValueKey valueKeys[] = {
+        { "threshold", thresholdParam },
+        { "peakcrest", peakCrestParam },
+        { "softknee", softKneeParam },
+        { "ratio", ratioParam },
+        { "peakratio", peakRatioParam },
+        { "attack", attackParam },
+        { "releasepeak", releasePeakParam },
+        { "releaserms", releaseRMSParam },
+        { "makeup", makeupParam },
+        { "drymix", dryMixParam },
+        { "outgain", outGainParam },
+        { "keyhpfrequency", keyHPFrequencyParam },
+        { "keyhpslope", keyHPSlopeParam },
+        { "keystereodiff", keyStereoDiffParam },
+        { "delta", deltaParam },
+        { "bypass", bypassParam },
+        { "quality", qualityParam },
+        { "meterscale", meterScaleParam },
+    };
+
+    static_assert (std::size (valueKeys) == (size_t) numNamedParams);
+
+    void readProgram (const juce::XmlElement& element, ProgramRecord& record)
+    {
+        const auto* name = findAttributeIgnoringAsciiCase (element, "programname");
+        record.name = name != nullptr ? *name : juce::String ("Not Saved");
+
+        // The number reader stops at the first character that cannot continue
+        // a number, so the factory bank's "0.5f" reads as 0.5.
+        for (const auto& key : valueKeys)
+        {
+            const auto* text = findAttributeIgnoringAsciiCase (element, key.key);
+            record.setValue (key.index, text != nullptr ? (float) text->getDoubleValue() : 0.0f);
+        }
+    }
+}
+
+ProgramRecord::ProgramRecord() noexcept
+{
+    for (auto& value : values)
+        value.store (0.0f, std::memory_order_relaxed);
+}
+
+std::unique_ptr<juce::XmlElement> ProgramBank::createXml (int currentProgram) const
+{
+    auto root = std::make_unique<juce::XmlElement> ("VantrPreset");
+    root->setAttribute ("currentprogram", juce::String (currentProgram));
+    root->setAttribute ("version", "1");
+
+    auto* programs = root->createNewChildElement ("programs");
+
+    for (const auto& record : records)
+    {
+        auto* program = programs->createNewChildElement ("program");
+        program->setAttribute ("programname", record.name);
+
+        for (const auto& key : valueKeys)
+            program->setAttribute (key.key, formatStateNumber ((double) record.getValue (key.index)));
+    }
+
+    return root;
+}
+
+void ProgramBank::writeState (int currentProgram, juce::MemoryBlock& dest) const
+{
+    frameStateChunk (renderStateDocument (*createXml (currentProgram)), dest);
+}
+
+std::optional<int> ProgramBank::readXml (const juce::XmlElement& root)
+{
+    if (! hasTagIgnoringAsciiCase (root, "VantrPreset"))
+        return std::nullopt;
+
+    const auto* indexText = findAttributeIgnoringAsciiCase (root, "currentprogram");
+    const int currentProgram = indexText != nullptr ? parseLeadingInt (*indexText) : 0;
+
+    // Only the first child counts, and it must be the element "programs";
+    // non-blank text ahead of it counts as a child too.
+    const auto* programs = root.getFirstChildElement();
+
+    if (programs == nullptr || ! hasTagIgnoringAsciiCase (*programs, "programs"))
+        return currentProgram;
+
+    int slot = 0;
+
+    for (const auto* child = programs->getFirstChildElement(); child != nullptr && slot < numPrograms;
+         child = child->getNextElement())
+    {
+        if (hasTagIgnoringAsciiCase (*child, "program"))
+            readProgram (*child, records[(size_t) slot++]);
+    }
+
+    return currentProgram;
+}
+
+std::optional<int> ProgramBank::readState (const void* data, int sizeInBytes)
+{
+    if (auto root = parseStateChunk (data, sizeInBytes))
+        return readXml (*root);
+
+    return std::nullopt;
+}
+
+} // namespace vantreel

@@ -1,0 +1,142 @@
+#include "StateChunk.h"
+
+#include <charconv>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace vantreel
+{
+
+void frameStateChunk (const juce::String& documentText, juce::MemoryBlock& dest)
+{
+    const auto length = documentText.getNumBytesAsUTF8();
+
+    dest.setSize (length + 10, false);
+    auto* bytes = static_cast<char*> (dest.getData());
+
+    const auto magic = juce::ByteOrder::swapIfBigEndian (stateChunkMagic);
+    const auto lengthField = juce::ByteOrder::swapIfBigEndian ((juce::uint32) length);
+    std::memcpy (bytes, &magic, 4);
+    std::memcpy (bytes + 4, &lengthField, 4);
+    std::memcpy (bytes + stateChunkHeaderSize, documentText.toRawUTF8(), length);
+    bytes[stateChunkHeaderSize + length] = 0;
+    bytes[stateChunkHeaderSize + length + 1] = 0;
+}
+
+std::optional<juce::String> unframeStateChunk (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= stateChunkHeaderSize)
+        return std::nullopt;
+
+    const auto* bytes = static_cast<const unsigned char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != stateChunkMagic)
+        return std::nullopt;
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (length <= 0)
+        return std::nullopt;
+
+    const auto available = juce::jmin (length, sizeInBytes - stateChunkHeaderSize);
+    const auto* text = reinterpret_cast<const char*> (bytes + stateChunkHeaderSize);
+    const auto* nul = static_cast<const char*> (std::memchr (text, 0, (size_t) available));
+    const auto textLength = nul != nullptr ? (size_t) (nul - text) : (size_t) available;
+
+    // A terminated copy: the UTF-8 decoder may look one byte past a broken
+    // sequence, which must never be outside our memory.
+    std::vector<char> copy (textLength + 1, 0);
+    std::memcpy (copy.data(), text, textLength);
+    return juce::String::fromUTF8 (copy.data(), (int) textLength);
+}
+
+std::unique_ptr<juce::XmlElement> parseStateChunk (const void* data, int sizeInBytes)
+{
+    if (auto text = unframeStateChunk (data, sizeInBytes))
+        return juce::XmlDocument::parse (*text);
+
+    return nullptr;
+}
+
+juce::String renderStateDocument (const juce::XmlElement& root)
+{
+    return root.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+}
+
+juce::String formatStateNumber (double value)
+{
+    // to_chars is locale-independent; general format with precision 9 is "%.9g".
+    char buffer[64];
+    const auto result = std::to_chars (buffer, buffer + sizeof (buffer), value, std::chars_format::general, 9);
+    return juce::String (buffer, (size_t) (result.ptr - buffer));
+}
+
+int parseLeadingInt (const juce::String& text) noexcept
+{
+    auto p = text.getCharPointer();
+
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r')
+        ++p;
+
+    bool negative = false;
+
+    if (*p == '-' || *p == '+')
+    {
+        negative = (*p == '-');
+        ++p;
+    }
+
+    long long value = 0;
+
+    while (*p >= '0' && *p <= '9')
+    {
+        if (value <= (long long) INT_MAX + 1)
+            value = value * 10 + (*p - '0');
+
+        ++p;
+    }
+
+    if (negative)
+        value = -value;
+
+    return (int) juce::jlimit ((long long) INT_MIN, (long long) INT_MAX, value);
+}
+
+bool equalsIgnoringAsciiCase (const juce::String& a, const char* b) noexcept
+{
+    auto p = a.getCharPointer();
+
+    for (;; ++b)
+    {
+        auto ca = p.getAndAdvance();
+        auto cb = (juce::juce_wchar) (unsigned char) *b;
+
+        if (ca >= 'A' && ca <= 'Z') ca += 'a' - 'A';
+        if (cb >= 'A' && cb <= 'Z') cb += 'a' - 'A';
+
+        if (ca != cb)
+            return false;
+
+        if (ca == 0)
+            return true;
+    }
+}
+
+bool hasTagIgnoringAsciiCase (const juce::XmlElement& element, const char* tag) noexcept
+{
+    return ! element.isTextElement() && equalsIgnoringAsciiCase (element.getTagName(), tag);
+}
+
+const juce::String* findAttributeIgnoringAsciiCase (const juce::XmlElement& element, const char* name)
+{
+    const int numAttributes = element.getNumAttributes();
+
+    for (int i = 0; i < numAttributes; ++i)
+        if (equalsIgnoringAsciiCase (element.getAttributeName (i), name))
+            return &element.getAttributeValue (i);
+
+    return nullptr;
+}
+
+} // namespace vantreel

@@ -1,0 +1,103 @@
+// The plug-in's exported entry points. JUCE's VST2 wrapper does the work; this
+// layer only corrects the few answers in which JUCE 7's wrapper differs from
+// what hosts have always been given by this plug-in:
+//  - canDo: exactly the answers below (JUCE also says yes to "bypass",
+//    "supportsViewDpiScaling" and Cockos extensions);
+//  - effSetBypass is not supported (the host bypasses by itself, so the
+//    output stays latency-aligned; JUCE would pass the input through
+//    undelayed);
+//  - pin labels are the channel names "1", "2", ... (JUCE writes bus names);
+//  - no "no sound in stop" flag: with a latency of up to 184 samples the
+//    output still carries audio after the input went silent.
+#include <pluginterfaces/vst2.x/aeffectx.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+extern "C" AEffect* vantreelJuceVSTPluginMain (audioMasterCallback audioMaster);
+
+namespace
+{
+    // JUCE's dispatcher is one static function for every instance.
+    std::atomic<AEffectDispatcherProc> juceDispatcher { nullptr };
+
+    VstIntPtr canDoAnswer (const char* text)
+    {
+        static constexpr const char* yes[] = { "receiveVstTimeInfo", "conformsToWindowRules" };
+        static constexpr const char* no[] = { "receiveVstEvents", "receiveVstMidiEvent", "receiveVstMidiEvents",
+                                              "sendVstEvents", "sendVstMidiEvent", "sendVstMidiEvents",
+                                              "openCloseAnyThread" };
+        for (auto* s : yes)
+            if (std::strcmp (text, s) == 0)
+                return 1;
+
+        for (auto* s : no)
+            if (std::strcmp (text, s) == 0)
+                return -1;
+
+        return 0;
+    }
+
+    VstIntPtr dispatch (AEffect* effect, int opcode, int index, VstIntPtr value, void* const ptr, float opt)
+    {
+        auto* next = juceDispatcher.load (std::memory_order_relaxed);
+
+        switch (opcode)
+        {
+            case effCanDo:
+                return ptr != nullptr ? canDoAnswer (static_cast<const char*> (ptr)) : 0;
+
+            case effSetBypass:
+                return 0;
+
+            case effGetInputProperties:
+            case effGetOutputProperties:
+            {
+                const auto result = next (effect, opcode, index, value, ptr, opt);
+
+                if (result != 0 && ptr != nullptr)
+                {
+                    auto* properties = static_cast<VstPinProperties*> (ptr);
+                    // The channel names: "1", "2", ...
+                    std::snprintf (properties->label, sizeof (properties->label), "%d", (index + 1) % 1000000);
+                    std::snprintf (properties->shortLabel, sizeof (properties->shortLabel), "%d", (index + 1) % 1000000);
+                }
+
+                return result;
+            }
+
+            default:
+                return next (effect, opcode, index, value, ptr, opt);
+        }
+    }
+
+    AEffect* createEffect (audioMasterCallback audioMaster)
+    {
+        auto* effect = vantreelJuceVSTPluginMain (audioMaster);
+
+        if (effect != nullptr)
+        {
+            juceDispatcher.store (effect->dispatcher, std::memory_order_relaxed);
+            effect->dispatcher = dispatch;
+            effect->flags &= ~(VstIntPtr) effFlagsNoSoundInStop;
+        }
+
+        return effect;
+    }
+}
+
+#define VANTREEL_EXPORT extern "C" __attribute__ ((visibility ("default")))
+
+VANTREEL_EXPORT AEffect* VSTPluginMain (audioMasterCallback audioMaster);
+VANTREEL_EXPORT AEffect* VSTPluginMain (audioMasterCallback audioMaster)
+{
+    return createEffect (audioMaster);
+}
+
+// The older name of the same entry, which some hosts still look for.
+VANTREEL_EXPORT AEffect* vantreelLegacyMain (audioMasterCallback audioMaster) asm ("main");
+VANTREEL_EXPORT AEffect* vantreelLegacyMain (audioMasterCallback audioMaster)
+{
+    return createEffect (audioMaster);
+}
