@@ -202,13 +202,13 @@ juce::Image ledStrip (bool rms)
     g.fillEllipse (9.0f, 8.5f, 3.0f, 2.5f);
 
     // Unlit: a small dark dot, pixels 8 to 15.
-    g.setColour (juce::Colours::white.withAlpha (0.08f));
-    g.fillEllipse (8.0f, 31.5f, 8.0f, 8.0f);
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff25282d), unlit.x, unlit.y - 4.0f,
                                              juce::Colour (0xff0a0b0d), unlit.x, unlit.y + 4.0f, false));
     g.fillEllipse (8.0f, 31.0f, 8.0f, 8.0f);
     g.setColour (juce::Colours::black.withAlpha (0.9f));
     g.drawEllipse (8.5f, 31.5f, 7.0f, 7.0f, 1.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.14f));
+    g.fillEllipse (10.0f, 32.5f, 4.0f, 2.0f);
     return image;
 }
 
