@@ -216,7 +216,7 @@ int main (int argc, char* argv[])
     juce::LookAndFeel::setDefaultLookAndFeel (&laf);
 
     {
-        Sheet sheet (1000, 1240);
+        Sheet sheet (1000, 1080);
         int y = 24;
 
         sheet.heading ("Editor layout (717 x 257)", 16, y);
