@@ -2,7 +2,13 @@
 
 #include "HostFixture.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <thread>
 
 using namespace vst2host;
 
@@ -177,5 +183,55 @@ TEST_F (Vst2Chunk, TruncatedChunksChangeNothing)
         EXPECT_TRUE (sameChunk (plugin->getChunk(), edited)) << "size " << size;
         EXPECT_EQ (plugin->getParameter (0), 0.3f) << "size " << size;
         EXPECT_EQ (plugin->dispatch (effGetProgram), 0) << "size " << size;
+    }
+}
+
+namespace
+{
+// Hands the chunk over on a thread of its own and gives up after a while:
+// a plug-in that never returns from effSetChunk hangs the host.
+bool setChunkReturnsInTime (HostedPlugin& plugin, const std::vector<std::uint8_t>& block)
+{
+    auto done = std::make_shared<std::atomic<bool>> (false);
+    auto copy = std::make_shared<std::vector<std::uint8_t>> (block);
+
+    std::thread ([&plugin, done, copy] {
+        plugin.setChunk (*copy);
+        *done = true;
+    }).detach();
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+
+    while (! *done && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+
+    return *done;
+}
+} // namespace
+
+TEST_F (Vst2Chunk, DamagedTextNeitherHangsNorReadsOutsideTheBlock)
+{
+    const auto before = plugin->getChunk();
+
+    const std::vector<std::vector<std::uint8_t>> damaged = {
+        // A processing instruction followed by text inside an element.
+        frameChunk ("<VantrPreset currentprogram=\"3\"><?x?>b</VantrPreset>"),
+        frameChunk ("<VantrPreset><programs><program/><?pi?>text</programs></VantrPreset>"),
+        // Text ending inside a UTF-8 sequence (a lead byte, then the NUL).
+        frameChunk ("<VantrPreset currentprogram=\"0\"><programs><pro\xf7"),
+        frameChunk ("<VantrPreset currentprogram=\"0\"><programs><program programname=\"\xf0\x9f"),
+    };
+
+    for (std::size_t i = 0; i < damaged.size(); ++i)
+    {
+        if (! setChunkReturnsInTime (*plugin, damaged[i]))
+        {
+            ADD_FAILURE() << "effSetChunk did not return for case " << i;
+            std::fflush (nullptr);
+            std::_Exit (1); // the plug-in is still busy on the other thread
+        }
+
+        EXPECT_EQ (plugin->dispatch (effGetProgram), 0) << "case " << i;
+        EXPECT_TRUE (sameChunk (plugin->getChunk(), before)) << "case " << i;
     }
 }

@@ -2,8 +2,8 @@
 
 #include "HostFixture.h"
 
-#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace vst2host;
@@ -62,8 +62,8 @@ TEST_F (Vst2Identity, Flags)
     EXPECT_FALSE (flags & effFlagsIsSynth);
     EXPECT_EQ ((flags & effFlagsHasEditor) != 0, VANTREEL_VST2_EXPECT_EDITOR != 0);
 
-    // JUCE's wrapper adds this one for every plug-in without a tail.
-    EXPECT_TRUE (flags & effFlagNoSoundInStop);
+    // Output goes on for up to 184 samples after the input stops.
+    EXPECT_FALSE (flags & effFlagsNoSoundInStop);
 }
 
 TEST_F (Vst2Identity, NamesVendorAndVersions)
@@ -110,10 +110,11 @@ TEST_F (Vst2Identity, CanDoAnswers)
         { "plugAsChannelInsert", 0 },
         { "somethingNoHostAsks", 0 },
         { "", 0 },
-        // Answered by JUCE's wrapper itself, whatever the processor says.
-        { "bypass", 1 },
-        { "supportsViewDpiScaling", 1 },
-        { "hasCockosExtensions", (std::intptr_t) (std::int32_t) 0xbeef0000 },
+        // JUCE's wrapper on its own would say yes to these.
+        { "bypass", 0 },
+        { "supportsViewDpiScaling", 0 },
+        { "hasCockosExtensions", 0 },
+        { "MPE", 0 },
     };
 
     for (const auto& c : cases)
@@ -141,13 +142,12 @@ TEST_F (Vst2Identity, PinPropertiesForTwoPinsEachWay)
 
             if (pin < 2)
             {
+                const std::string channelName = pin == 0 ? "1" : "2";
                 EXPECT_EQ (result, 1) << "opcode " << opcode << " pin " << pin;
-                EXPECT_NE (std::memchr (props.label, 0, sizeof (props.label)), nullptr);
-                EXPECT_NE (std::memchr (props.shortLabel, 0, sizeof (props.shortLabel)), nullptr);
-                EXPECT_GT (std::strlen (props.label), 0u);
-                std::printf ("pin %s %d: label \"%s\" short \"%s\" flags 0x%x arrangement %d\n",
-                             opcode == effGetInputProperties ? "in" : "out", pin, props.label,
-                             props.shortLabel, props.flags, props.arrangementType);
+                ASSERT_NE (std::memchr (props.label, 0, sizeof (props.label)), nullptr);
+                ASSERT_NE (std::memchr (props.shortLabel, 0, sizeof (props.shortLabel)), nullptr);
+                EXPECT_EQ (std::string (props.label), channelName);
+                EXPECT_EQ (std::string (props.shortLabel), channelName);
             }
             else
             {

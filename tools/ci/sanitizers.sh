@@ -26,7 +26,7 @@ cmake -S "$src" -B "$build" \
 
 # Unit tests of the engine and the processor, and the host tests (which pull
 # in the plug-in itself). Editor tests and benchmarks stay out.
-wanted=(engine_tests processor_tests vst2_host_tests)
+wanted=(engine_tests vantreel_processor_tests vantreel_processor_threading_tests vst2_host_tests)
 available=$(cmake --build "$build" --target help)
 targets=()
 for t in "${wanted[@]}"; do
