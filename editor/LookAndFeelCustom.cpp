@@ -231,9 +231,10 @@ void LookAndFeelCustom::drawRotarySlider (juce::Graphics& g, int x, int y, int w
     const int frameSize = strip.getWidth();
     const int numFrames = strip.getHeight() / frameSize;
 
-    // Taken upwards so that any value above the minimum leaves frame 0; kept
-    // inside the strip for values outside the range.
-    const int frame = juce::jlimit (0, numFrames - 1, (int) std::ceil ((numFrames - 1) * proportion));
+    // Taken upwards so that any value above the minimum leaves frame 0. Values
+    // outside the range (or an empty range) stay on the strip's end frames.
+    const double rawFrame = std::ceil ((numFrames - 1) * proportion);
+    const int frame = rawFrame > 0.0 ? (int) juce::jmin (rawFrame, (double) (numFrames - 1)) : 0;
 
     const float radius = juce::jmin ((float) width * 0.5f, (float) height * 0.5f);
     const int left = (int) ((float) x + (float) width * 0.5f - radius - 1.0f);

@@ -22,11 +22,18 @@ void ReductionMeterComponent::paintButton (juce::Graphics& g, bool, bool)
     const float slowHeight = slowReductionDb * factor * 10.0f;
     const float fastHeight = fastReductionDb * factor * 10.0f;
 
-    g.setColour (juce::Colour (0x320582ff));
-    g.fillRoundedRectangle (0.0f, 0.0f, 30.0f, slowHeight, 1.0f);
+    // A reduction of 0 dB or less has no bar; JUCE rejects negative sizes.
+    if (slowHeight > 0.0f)
+    {
+        g.setColour (juce::Colour (0x320582ff));
+        g.fillRoundedRectangle (0.0f, 0.0f, 30.0f, slowHeight, 1.0f);
+    }
 
-    g.setColour (juce::Colour (0xff0582ff));
-    g.fillRoundedRectangle (0.0f, 0.0f, 30.0f, fastHeight, 1.0f);
+    if (fastHeight > 0.0f)
+    {
+        g.setColour (juce::Colour (0xff0582ff));
+        g.fillRoundedRectangle (0.0f, 0.0f, 30.0f, fastHeight, 1.0f);
+    }
 
     if (slowHeight > 130.0f)
     {

@@ -101,8 +101,11 @@ void TranferFunctionComponent::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (0xffff1400));
     g.drawRect (juce::Rectangle<float> (0.0f, yThreshold, 130.0f, 1.0f), 1.0f);
-    g.setColour (juce::Colour (0x1eff1400));
-    g.fillRect (juce::Rectangle<float> (0.0f, yThreshold, 130.0f, yKnee - yThreshold));
+    if (yKnee > yThreshold)
+    {
+        g.setColour (juce::Colour (0x1eff1400));
+        g.fillRect (juce::Rectangle<float> (0.0f, yThreshold, 130.0f, yKnee - yThreshold));
+    }
 
     juce::String readout;
     juce::Colour readoutColour;
