@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -50,12 +51,12 @@ protected:
 inline std::vector<std::uint8_t> frameChunk (const std::string& text)
 {
     const auto length = (std::uint32_t) text.size();
-    std::vector<std::uint8_t> block { 'V', 'C', '2', '!',
-                                      (std::uint8_t) length, (std::uint8_t) (length >> 8),
-                                      (std::uint8_t) (length >> 16), (std::uint8_t) (length >> 24) };
-    block.insert (block.end(), text.begin(), text.end());
-    block.push_back (0);
-    block.push_back (0);
+    std::vector<std::uint8_t> block (text.size() + 10, 0);
+    const std::uint8_t header[8] = { 'V', 'C', '2', '!',
+                                     (std::uint8_t) length, (std::uint8_t) (length >> 8),
+                                     (std::uint8_t) (length >> 16), (std::uint8_t) (length >> 24) };
+    std::copy (header, header + 8, block.begin());
+    std::copy (text.begin(), text.end(), block.begin() + 8);
     return block;
 }
 
