@@ -76,7 +76,8 @@ void saveGlobalSettings (const juce::String& sliderMode)
 
     const auto file = folder.getChildFile ("global.conf");
 
-    if (file.exists() && isMarkedReadOnly (file))
+    // JUCE's move would delete an empty folder standing in the file's place.
+    if (file.isDirectory() || (file.exists() && isMarkedReadOnly (file)))
         return;
 
     juce::XmlElement root ("QuillfenLabs");

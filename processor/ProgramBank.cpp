@@ -37,6 +37,18 @@ namespace
 
     static_assert (std::size (valueKeys) == (size_t) numNamedParams);
 
+    // JUCE's number reader, except that "-0" keeps its sign: a host may set
+    // -0.0, and a saved state must read back bit for bit.
+    double readStateNumber (const juce::String& text)
+    {
+        const double value = text.getDoubleValue();
+
+        if (value == 0.0 && text.trimStart().startsWithChar ('-'))
+            return -0.0;
+
+        return value;
+    }
+
     void readProgram (const juce::XmlElement& element, ProgramRecord& record)
     {
         const auto* name = findAttributeIgnoringAsciiCase (element, "programname");
@@ -47,7 +59,7 @@ namespace
         for (const auto& key : valueKeys)
         {
             const auto* text = findAttributeIgnoringAsciiCase (element, key.key);
-            record.setValue (key.index, text != nullptr ? (float) text->getDoubleValue() : 0.0f);
+            record.setValue (key.index, text != nullptr ? (float) readStateNumber (*text) : 0.0f);
         }
     }
 }
