@@ -12,8 +12,6 @@ set -euo pipefail
 plugin=${1:?usage: run-daw-test.sh /abs/path/Vantreel.so [work-dir]}
 here=$(cd "$(dirname "$0")" && pwd)
 lua_dir=$here/lua
-rate=48000
-len=96000          # two one-second cycles of the test signal
 step_timeout=120
 
 lua_tool=$(command -v ardour7-lua || true)
@@ -49,8 +47,6 @@ cp "$plugin" "$work/vst/Vantreel.so"
 touch -d '2020-01-01 00:00:00' "$work/vst/Vantreel.so"
 export LXVST_PATH=$work/vst
 
-session=$work/session
-renders=$work/renders
 start=$(date +%s)
 
 failed_steps=()
@@ -84,31 +80,54 @@ run_step() {
 # Ardour reads plug-ins from its scan cache; the scanner fills it.
 run_step scan bash -c 'LD_LIBRARY_PATH=/usr/lib/ardour7 "$1" -f -v "$2" &&
     ls "$XDG_CACHE_HOME"/ardour7/vst/*.v2i && echo "STEP-DONE scan failures=0"' scan "$scanner" "$work/vst/Vantreel.so"
-run_step build "$lua_tool" "$lua_dir/build_session.lua" "$lua_dir" "$session" "$rate" "$len"
-run_step reload "$lua_tool" "$lua_dir/reload_session.lua" "$lua_dir" "$session" vantreel
-# Same session without Ardour's own copies of the parameter values (its
-# Controllable nodes): only the plug-in's chunk can bring the edits back.
-awk '/<Processor [^>]*type="lxvst"/ { inside = 1 }
-     inside && /<Controllable / { dropped++; next }
-     /<\/Processor>/ { inside = 0 }
-     { print }
-     END { if (dropped != 21) { print "expected 21 parameter nodes, found " dropped > "/dev/stderr"; exit 1 } }' \
-    "$session/vantreel.ardour" >"$session/chunk-only.ardour"
-run_step reload-chunk-only "$lua_tool" "$lua_dir/reload_session.lua" "$lua_dir" "$session" chunk-only
-run_step render-bypass "$lua_tool" "$lua_dir/render.lua" "$lua_dir" "$session" "$renders" bypass "$len"
-run_step render-comp "$lua_tool" "$lua_dir/render.lua" "$lua_dir" "$session" "$renders" comp "$len" "14=0"
-
-# Numbers: everything to raw 32-bit float for the analysis.
 to_raw() { sox -V1 "$1" -t f32 "$2"; }
-src=$(echo "$session"/interchange/*/audiofiles)
-in_l=$(ls "$src"/input*%L.wav 2>/dev/null | head -1)
-in_r=$(ls "$src"/input*%R.wav 2>/dev/null | head -1)
-[ -n "$in_l" ] && [ -n "$in_r" ] || { echo "FAIL: bounced input files missing in $src"; ls -R "$session"; exit 1; }
-to_raw "$in_l" "$work/in_l.f32"
-to_raw "$in_r" "$work/in_r.f32"
-to_raw "$renders/bypass.wav" "$work/bypass.f32"
-to_raw "$renders/comp.wav" "$work/comp.f32"
-run_step analyse "$lua_tool" "$lua_dir/analyse.lua" "$lua_dir" "$work" "$rate" "$len" "$session/vantreel.ardour"
+
+# One pass at a host rate. Below 88.2 kHz the plug-in oversamples and reports
+# 184 samples of latency, from 88.2 kHz up 8: the first pass checks everything,
+# the second the identity, latency and bypass alignment at the other rate.
+run_pass() {
+    local rate=$1 full=$2
+    local len=$(( 2 * rate ))      # two one-second cycles of the test signal
+    local session=$work/session-$rate renders=$work/renders-$rate raw=$work/raw-$rate
+    local sfx="@$rate"
+    mkdir -p "$raw"
+
+    run_step "build$sfx" "$lua_tool" "$lua_dir/build_session.lua" "$lua_dir" "$session" "$rate" "$len"
+    if [ "$full" = full ]; then
+        run_step "reload$sfx" "$lua_tool" "$lua_dir/reload_session.lua" "$lua_dir" "$session" vantreel
+        # The same session without Ardour's own copies of the parameter values
+        # (its Controllable nodes): only the plug-in's chunk can bring the edits back.
+        awk '/<Processor [^>]*type="lxvst"/ { inside = 1 }
+             inside && /<Controllable / { dropped++; next }
+             /<\/Processor>/ { inside = 0 }
+             { print }
+             END { if (dropped != 21) { print "expected 21 parameter nodes, found " dropped > "/dev/stderr"; exit 1 } }' \
+            "$session/vantreel.ardour" >"$session/chunk-only.ardour"
+        run_step "reload-chunk-only$sfx" "$lua_tool" "$lua_dir/reload_session.lua" "$lua_dir" "$session" chunk-only
+    fi
+    run_step "render-bypass$sfx" "$lua_tool" "$lua_dir/render.lua" "$lua_dir" "$session" "$renders" bypass "$len"
+    to_raw "$renders/bypass.wav" "$raw/bypass.f32"
+    if [ "$full" = full ]; then
+        run_step "render-comp$sfx" "$lua_tool" "$lua_dir/render.lua" "$lua_dir" "$session" "$renders" comp "$len" "14=0"
+        to_raw "$renders/comp.wav" "$raw/comp.f32"
+        run_step "programs$sfx" "$lua_tool" "$lua_dir/programs.lua" "$lua_dir" "$session" delta
+        run_step "reload-delta$sfx" "$lua_tool" "$lua_dir/reload_delta.lua" "$lua_dir" "$session" delta
+    fi
+
+    local src in_l in_r
+    src=$(echo "$session"/interchange/*/audiofiles)
+    in_l=$(ls "$src"/input*%L.wav 2>/dev/null | head -1 || true)
+    in_r=$(ls "$src"/input*%R.wav 2>/dev/null | head -1 || true)
+    if [ -z "$in_l" ] || [ -z "$in_r" ]; then
+        echo "FAIL: bounced input files missing in $src"; exit 1
+    fi
+    to_raw "$in_l" "$raw/in_l.f32"
+    to_raw "$in_r" "$raw/in_r.f32"
+    run_step "analyse$sfx" "$lua_tool" "$lua_dir/analyse.lua" "$lua_dir" "$raw" "$rate" "$len" "$session/vantreel.ardour"
+}
+
+run_pass 48000 full
+run_pass 96000 short
 
 elapsed=$(( $(date +%s) - start ))
 if [ ${#failed_steps[@]} -ne 0 ]; then

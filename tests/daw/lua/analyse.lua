@@ -1,6 +1,6 @@
 -- Last step (plain Lua, no session): checks the chunk Ardour saved and the rendered audio.
--- arg[1] lua folder, arg[2] work folder (in_l.f32, in_r.f32, bypass.f32, comp.f32: raw
--- 32-bit float, renders interleaved stereo), arg[3] rate, arg[4] length, arg[5] saved session file
+-- arg[1] lua folder, arg[2] folder of raw 32-bit float files (in_l.f32, in_r.f32,
+-- bypass.f32 and, when rendered, comp.f32; renders interleaved stereo), arg[3] rate, arg[4] length, arg[5] saved session file
 dofile (arg[1] .. "/common.lua")
 local work, rate, len, session_file = arg[2], tonumber (arg[3]), tonumber (arg[4]), arg[5]
 
@@ -134,6 +134,11 @@ local e_l = max_err (by_l, in_l, lag, 1000, len - 1000)
 local e_r = max_err (by_r, in_r, lag, 1000, len - 1000)
 VT.check (lag == 0, string.format ("bypass render aligned with the input (lag %d samples; non-zero means the delay differs from the reported latency)", lag))
 VT.check (e_l < 1e-6 and e_r < 1e-6, string.format ("bypass render equals the input: max error %.3g / %.3g", e_l, e_r))
+
+if not io.open (work .. "/comp.f32", "rb") then
+	VT.finish ("analyse")
+	return
+end
 
 -- Compression on (Threshold -30 dB, ratio 2:1): the -40 dBFS part passes at unity
 -- gain, the -6 dBFS part is turned down clearly.

@@ -62,7 +62,8 @@ for p in presets:iter () do
 end
 presets = nil
 
-VT.check (vt:signal_latency () == 184, "reported latency " .. vt:signal_latency () .. " at " .. rate .. " Hz")
+VT.check (vt:signal_latency () == VT.latency_at (rate),
+	"reported latency " .. vt:signal_latency () .. " at " .. rate .. " Hz")
 
 -- Edits the host makes; the chunk must carry them into the saved session.
 VT.set_param (vt, VT.THRESHOLD, 0.5)

@@ -29,6 +29,11 @@ VT.program_names = {
 	"Vocal Bus: Smooth (Olm)"
 }
 
+-- Latency in samples the plug-in reports at a host rate.
+function VT.latency_at (rate)
+	return rate < 88200 and 184 or 8
+end
+
 VT.THRESHOLD = 0
 VT.DELTA = 13
 VT.BYPASS = 14

@@ -15,7 +15,8 @@ for i = 0, 20 do
 		VT.check (VT.near (v, VT.full_reset[i]), string.format ("parameter %d restored: %.9g", i, v))
 	end
 end
-VT.check (vt:signal_latency () == 184, "reported latency after reload " .. vt:signal_latency ())
+VT.check (vt:signal_latency () == VT.latency_at (Session:nominal_sample_rate ()),
+	"reported latency after reload " .. vt:signal_latency ())
 VT.check (vt:active (), "insert active")
 
 vt = nil
