@@ -105,10 +105,12 @@ TEST_F (Vst2Audio, HostIsToldOnlyWhenTheLatencyChanges)
 {
     plugin->clearRequests();
     plugin->resume (44100.0, 512);
-    EXPECT_TRUE (waitFor ([this] { return plugin->countRequests (&isRefreshRequest) > 0; },
+    EXPECT_TRUE (waitFor ([this] { return plugin->countRequests (&isUpdateDisplayOpcode) > 0; },
                           std::chrono::milliseconds (2000)))
-        << "no refresh request after the latency went from 0 to 184";
+        << "no display refresh request after the latency went from 0 to 184";
 
+    // JUCE 7's wrapper also sends an input/output-changed notice for a new
+    // latency; print what arrived so the log shows it.
     for (const auto& r : plugin->requests())
         if (isRefreshRequest (r.opcode))
             std::printf ("latency change announced with host opcode %d\n", r.opcode);
@@ -121,7 +123,7 @@ TEST_F (Vst2Audio, HostIsToldOnlyWhenTheLatencyChanges)
     EXPECT_EQ (plugin->countRequests (&isRefreshRequest), 0);
 
     plugin->resume (96000.0, 256);
-    EXPECT_TRUE (waitFor ([this] { return plugin->countRequests (&isRefreshRequest) > 0; },
+    EXPECT_TRUE (waitFor ([this] { return plugin->countRequests (&isUpdateDisplayOpcode) > 0; },
                           std::chrono::milliseconds (2000)));
 }
 
