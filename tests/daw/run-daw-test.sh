@@ -80,7 +80,10 @@ run_step() {
 # Ardour reads plug-ins from its scan cache; the scanner fills it.
 run_step scan bash -c 'LD_LIBRARY_PATH=/usr/lib/ardour7 "$1" -f -v "$2" &&
     ls "$XDG_CACHE_HOME"/ardour7/vst/*.v2i && echo "STEP-DONE scan failures=0"' scan "$scanner" "$work/vst/Vantreel.so"
-to_raw() { sox -V1 "$1" -t f32 "$2"; }
+to_raw() {
+    [ -s "$1" ] || { echo "FAIL: audio file missing: $1"; exit 1; }
+    sox -V1 "$1" -t f32 "$2"
+}
 
 # One pass at a host rate. Below 88.2 kHz the plug-in oversamples and reports
 # 184 samples of latency, from 88.2 kHz up 8: the first pass checks everything,
@@ -102,7 +105,8 @@ run_pass() {
              /<\/Processor>/ { inside = 0 }
              { print }
              END { if (dropped != 21) { print "expected 21 parameter nodes, found " dropped > "/dev/stderr"; exit 1 } }' \
-            "$session/vantreel.ardour" >"$session/chunk-only.ardour"
+            "$session/vantreel.ardour" >"$session/chunk-only.ardour" ||
+            { echo "FAIL: cannot derive the chunk-only session"; exit 1; }
         run_step "reload-chunk-only$sfx" "$lua_tool" "$lua_dir/reload_session.lua" "$lua_dir" "$session" chunk-only
     fi
     run_step "render-bypass$sfx" "$lua_tool" "$lua_dir/render.lua" "$lua_dir" "$session" "$renders" bypass "$len"
