@@ -2,9 +2,8 @@
 # "address;undefined") that every target of this tree is built with, JUCE's
 # shared library included, so reports point into any of them.
 #
-# Include it right after project() so the flags reach every target: from the
-# top-level CMakeLists (include(Sanitizers)) or, without touching it, with
-# -DCMAKE_PROJECT_Vantreel_INCLUDE=<source>/cmake/Sanitizers.cmake.
+# The top-level CMakeLists includes it before any target is defined, so the
+# flags reach every target.
 include_guard(GLOBAL)
 
 set(VANTREEL_SANITIZE "" CACHE STRING

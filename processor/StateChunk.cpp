@@ -48,13 +48,43 @@ std::optional<juce::String> unframeStateChunk (const void* data, int sizeInBytes
     // sequence, which must never be outside our memory.
     std::vector<char> copy (textLength + 1, 0);
     std::memcpy (copy.data(), text, textLength);
+
+    // The XML parser walks broken UTF-8 past the end of its text: such a
+    // block cannot come from a writer of ours, so it is not read at all.
+    if (! juce::CharPointer_UTF8::isValidString (copy.data(), (int) textLength))
+        return std::nullopt;
+
     return juce::String::fromUTF8 (copy.data(), (int) textLength);
+}
+
+namespace
+{
+    // JUCE's XML parser never returns from a processing instruction followed
+    // by text inside an element. Our documents carry none (the writer escapes
+    // every '<' in a value), so only a leading XML declaration is let through.
+    bool hasProcessingInstructionInBody (const juce::String& text)
+    {
+        auto body = text.trimStart();
+
+        if (body.startsWith ("<?"))
+        {
+            const auto end = body.indexOf ("?>");
+
+            if (end < 0)
+                return true;
+
+            body = body.substring (end + 2);
+        }
+
+        return body.contains ("<?");
+    }
 }
 
 std::unique_ptr<juce::XmlElement> parseStateChunk (const void* data, int sizeInBytes)
 {
     if (auto text = unframeStateChunk (data, sizeInBytes))
-        return juce::XmlDocument::parse (*text);
+        if (! hasProcessingInstructionInBody (*text))
+            return juce::XmlDocument::parse (*text);
 
     return nullptr;
 }

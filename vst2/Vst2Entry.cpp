@@ -6,7 +6,8 @@
 //  - effSetBypass is not supported (the host bypasses by itself, so the
 //    output stays latency-aligned; JUCE would pass the input through
 //    undelayed);
-//  - pin labels are the channel names "1", "2", ... (JUCE writes bus names);
+//  - pin labels are the channel names "1", "2", ... (JUCE writes bus names,
+//    and one byte past the short-label field);
 //  - no "no sound in stop" flag: with a latency of up to 184 samples the
 //    output still carries audio after the input went silent.
 #include <pluginterfaces/vst2.x/aeffectx.h>
@@ -54,14 +55,28 @@ namespace
             case effGetInputProperties:
             case effGetOutputProperties:
             {
-                const auto result = next (effect, opcode, index, value, ptr, opt);
+                if (ptr == nullptr)
+                    return 0;
 
-                if (result != 0 && ptr != nullptr)
+                // JUCE writes one byte more than the short-label field holds, past
+                // the end of the structure as this interface declares it: let it
+                // write into padded scratch space and hand the host only the
+                // structure's own bytes.
+                struct PaddedPinProperties
                 {
-                    auto* properties = static_cast<VstPinProperties*> (ptr);
+                    VstPinProperties properties;
+                    char spare[64];
+                } scratch {};
+
+                const auto result = next (effect, opcode, index, value, &scratch.properties, opt);
+
+                if (result != 0)
+                {
                     // The channel names: "1", "2", ...
-                    std::snprintf (properties->label, sizeof (properties->label), "%d", (index + 1) % 1000000);
-                    std::snprintf (properties->shortLabel, sizeof (properties->shortLabel), "%d", (index + 1) % 1000000);
+                    auto& properties = scratch.properties;
+                    std::snprintf (properties.label, sizeof (properties.label), "%d", (index + 1) % 1000000);
+                    std::snprintf (properties.shortLabel, sizeof (properties.shortLabel), "%d", (index + 1) % 1000000);
+                    std::memcpy (ptr, &properties, sizeof (VstPinProperties));
                 }
 
                 return result;
