@@ -1,5 +1,6 @@
 # vantreel_add_vst2_plugin(<target>
 #     NAME <product name>            e.g. "Vantreel" (also the file name: <build>/plugins/<NAME>.so)
+#     [FILE_NAME <file name>]        the file name without ".so" when it differs from NAME
 #     UNIQUE_ID <four characters>    e.g. Qf99
 #     VERSION <major.minor.patch>
 #     VENDOR <vendor name>
@@ -13,7 +14,11 @@ set(VANTREEL_VST2_DIR "${CMAKE_CURRENT_LIST_DIR}/../vst2")
 get_filename_component(VANTREEL_VST2_DIR "${VANTREEL_VST2_DIR}" ABSOLUTE)
 
 function(vantreel_add_vst2_plugin target)
-    cmake_parse_arguments(ARG "" "NAME;UNIQUE_ID;VERSION;VENDOR" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;FILE_NAME;UNIQUE_ID;VERSION;VENDOR" "SOURCES;LIBS" ${ARGN})
+
+    if(NOT ARG_FILE_NAME)
+        set(ARG_FILE_NAME "${ARG_NAME}")
+    endif()
 
     string(LENGTH "${ARG_UNIQUE_ID}" idLength)
     if(NOT idLength EQUAL 4)
@@ -47,7 +52,7 @@ function(vantreel_add_vst2_plugin target)
 
     set_target_properties(${target} PROPERTIES
         PREFIX ""
-        OUTPUT_NAME "${ARG_NAME}"
+        OUTPUT_NAME "${ARG_FILE_NAME}"
         SUFFIX ".so"
         LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/plugins"
         CXX_VISIBILITY_PRESET hidden

@@ -16,8 +16,8 @@ namespace
 
 CorlathAudioProcessor::CorlathAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                                .withInput ("Input", juce::AudioChannelSet::canonicalChannelSet (numMainChannels), true)
+                                .withOutput ("Output", juce::AudioChannelSet::canonicalChannelSet (numMainChannels), true))
 {
     for (auto& p : params)
         p.store (0.0f, std::memory_order_relaxed);
@@ -56,7 +56,11 @@ void CorlathAudioProcessor::loadFactoryBank()
 
 const juce::String CorlathAudioProcessor::getName() const
 {
+   #if VANTREEL_MONO
+    return "Vantreel Mono";
+   #else
     return "Vantreel";
+   #endif
 }
 
 //==============================================================================
@@ -119,21 +123,34 @@ void CorlathAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     currentGain.store (1.0, std::memory_order_relaxed);
 
+    // The engine writes its meters per frame; the editor sees them once per
+    // block.
+    double gain = 1.0;
+    double peakGainDb = meterPeakGainDb.load (std::memory_order_relaxed);
+    double rmsGainDb = meterRmsGainDb.load (std::memory_order_relaxed);
+
+    if (processChannels (buffer, gain, peakGainDb, rmsGainDb))
+    {
+        currentGain.store (gain, std::memory_order_relaxed);
+        meterPeakGainDb.store (peakGainDb, std::memory_order_relaxed);
+        meterRmsGainDb.store (rmsGainDb, std::memory_order_relaxed);
+    }
+}
+
+#if ! VANTREEL_MONO
+bool CorlathAudioProcessor::processChannels (juce::AudioBuffer<float>& buffer, double& gain,
+                                             double& peakGainDb, double& rmsGainDb) noexcept
+{
     const int numSamples = buffer.getNumSamples();
     const int numInputs = getTotalNumInputChannels();
+    bool processed = false;
 
     if (numInputs == 2 && buffer.getNumChannels() >= 2 && numSamples > 0)
     {
-        // The engine writes its meters per frame; the editor sees them once
-        // per block.
-        double gain = 1.0;
-        double peakGainDb = meterPeakGainDb.load (std::memory_order_relaxed);
-        double rmsGainDb = meterRmsGainDb.load (std::memory_order_relaxed);
-
         auto* left = buffer.getWritePointer (0);
         auto* right = buffer.getWritePointer (1);
 
-        if (preparedSampleRate < vantreel::DynamicsEngine::oversampledPathLimitHz)
+        if (takesOversampledPath())
         {
             for (int i = 0; i < numSamples; ++i)
             {
@@ -154,20 +171,21 @@ void CorlathAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             }
         }
 
-        currentGain.store (gain, std::memory_order_relaxed);
-        meterPeakGainDb.store (peakGainDb, std::memory_order_relaxed);
-        meterRmsGainDb.store (rmsGainDb, std::memory_order_relaxed);
+        processed = true;
     }
 
     for (int channel = numInputs; channel < getTotalNumOutputChannels() && channel < buffer.getNumChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
+
+    return processed;
 }
+#endif
 
 //==============================================================================
 bool CorlathAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    // Only the counts matter: 2 in, 2 out.
-    return layouts.getMainInputChannels() == 2 && layouts.getMainOutputChannels() == 2;
+    // Only the counts matter: 2 in and 2 out, in the mono build 1 and 1.
+    return layouts.getMainInputChannels() == numMainChannels && layouts.getMainOutputChannels() == numMainChannels;
 }
 
 const juce::String CorlathAudioProcessor::getInputChannelName (int channelIndex) const   { return juce::String (channelIndex + 1); }

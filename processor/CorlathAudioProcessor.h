@@ -10,6 +10,12 @@
 #include <cstdint>
 #include <memory>
 
+// 1 in the mono plug-in's build: one channel in and out, the engine's
+// one-channel path.
+#ifndef VANTREEL_MONO
+ #define VANTREEL_MONO 0
+#endif
+
 // The plug-in's audio processor: 21 index-based parameters, 21 programs, the
 // state chunk and the global settings, around the compressor engine.
 //
@@ -25,6 +31,9 @@ class CorlathAudioProcessor  : public juce::AudioProcessor
 {
 public:
     static constexpr int numPrograms = vantreel::ProgramBank::numPrograms;
+
+    // The channels of the only layout this build accepts, in and out.
+    static constexpr int numMainChannels = VANTREEL_MONO ? 1 : 2;
 
     CorlathAudioProcessor();
     ~CorlathAudioProcessor() override;
@@ -87,6 +96,15 @@ public:
 
 private:
     void applyPendingParameterChanges() noexcept;
+
+    // This build's part of processBlock: runs the engine over the channels it
+    // processes, leaving the meter values of the last frame in the three
+    // arguments, and clears the surplus outputs. Returns whether the engine
+    // ran. The stereo form is in CorlathAudioProcessor.cpp, the mono form in
+    // mono/.
+    bool processChannels (juce::AudioBuffer<float>& buffer, double& gain,
+                          double& peakGainDb, double& rmsGainDb) noexcept;
+    bool takesOversampledPath() const noexcept   { return preparedSampleRate < vantreel::DynamicsEngine::oversampledPathLimitHz; }
     void loadFactoryBank();
 
     std::unique_ptr<vantreel::DynamicsEngine> engine;
