@@ -1,5 +1,6 @@
 #include "CorlathAudioProcessor.h"
 
+#include "CorlathAudioProcessorEditor.h"
 #include "GlobalSettings.h"
 #include "ParameterMapping.h"
 #include "ParameterText.h"
@@ -196,8 +197,8 @@ bool CorlathAudioProcessor::acceptsMidi() const                     { return fal
 bool CorlathAudioProcessor::producesMidi() const                    { return false; }
 double CorlathAudioProcessor::getTailLengthSeconds() const          { return 0.0; }
 
-juce::AudioProcessorEditor* CorlathAudioProcessor::createEditor()   { return nullptr; }
-bool CorlathAudioProcessor::hasEditor() const                       { return false; }
+juce::AudioProcessorEditor* CorlathAudioProcessor::createEditor()   { return new CorlathAudioProcessorEditor (*this); }
+bool CorlathAudioProcessor::hasEditor() const                       { return true; }
 
 //==============================================================================
 int CorlathAudioProcessor::getNumParameters()

@@ -1,0 +1,478 @@
+#include "CorlathAudioProcessorEditor.h"
+
+#include "CorlathAudioProcessor.h"
+#include "InfoScreenSettingsTab.h"
+#include "ParameterIndex.h"
+#include "ParameterText.h"
+#include "VantreelImages.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#ifndef VANTREEL_MONO
+ #define VANTREEL_MONO 0
+#endif
+
+namespace
+{
+juce::Image imageFromMemory (const char* data, int size)
+{
+    return juce::ImageCache::getFromMemory (data, size);
+}
+
+// A copied display value counts as changed when it differs or is not a
+// number, so a NaN never sticks on screen.
+bool copyIfChanged (float& target, float value)
+{
+    if (target == value)
+        return false;
+
+    target = value;
+    return true;
+}
+
+// Largest fall of the fast meter hold per tick: one unit in the last place
+// above 0.55f, as the meter ballistics were tuned with.
+const float fastHoldStepDb = []
+{
+    const std::uint32_t bits = 0x3F0CCCCEu;
+    float step;
+    std::memcpy (&step, &bits, sizeof (step));
+    return step;
+}();
+constexpr float slowHoldStepDb = 0.05f;
+constexpr int fastHoldWaitMs = 40;
+constexpr int slowHoldWaitMs = 3000;
+constexpr int tickMs = 50;
+
+// A meter hold follows every rise at once and falls, once it has waited,
+// by at most `step` per tick.
+void updateHold (float reductionDb, float& holdDb, int& counterMs, int waitMs, float step)
+{
+    if (reductionDb >= holdDb)
+    {
+        holdDb = reductionDb;
+        counterMs = 0;
+    }
+    else if (holdDb > 0.0f)
+    {
+        counterMs += tickMs;
+
+        if (counterMs > waitMs)
+        {
+            const float d = holdDb - reductionDb;
+            holdDb -= d < step ? d : step;
+        }
+    }
+}
+
+// A light that goes out halves its brightness each tick until it is dark.
+float fade (float level)
+{
+    return level > 0.01f ? level * 0.5f : 0.0f;
+}
+}
+
+CorlathAudioProcessorEditor::CorlathAudioProcessorEditor (CorlathAudioProcessor& ownerProcessor)
+    : juce::AudioProcessorEditor (ownerProcessor)
+{
+    setSize (editorWidth, editorHeight);
+
+    const bool velocity = ownerProcessor.sliderMode.equalsIgnoreCase ("velocity");
+
+    // Everything without a look-and-feel of its own (buttons, meter, lights,
+    // info screen, popup menus) and every font lookup goes through the
+    // default one.
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeelCustom);
+
+    struct SliderSetup
+    {
+        BetterSlider& slider;
+        bool valueBox;
+        BetterSlider::ValueTextFunction toText;
+        double interval;
+        juce::Rectangle<int> bounds;
+        double doubleClickValue;
+    };
+
+    const SliderSetup setups[] = {
+        { threshold,      false, vantreel::thresholdToText,      0.0,   {  94,  28, 70, 86 }, 0.0 },
+        { peakCrest,      false, vantreel::peakCrestToText,      0.0,   { 170,  39, 50, 68 }, 0.5 },
+        { ratio,          false, vantreel::ratioToText,          0.0,   { 311,  28, 70, 86 }, 0.5 },
+        { softKnee,       false, vantreel::softKneeToText,       0.001, { 230,  39, 50, 68 }, 0.155 },
+        { makeupSlider,   false, vantreel::makeupToText,         0.0,   { 635,  28, 70, 86 }, 0.5 },
+        { attack,         false, vantreel::attackToText,         0.0,   { 121, 155, 70, 86 }, 0.275 },
+        { releasePeak,    false, vantreel::releaseToText,        0.0,   { 207, 155, 70, 86 }, 0.4174 },
+        { releaseRMS,     false, vantreel::releaseToText,        0.0,   { 285, 155, 70, 86 }, 0.497 },
+        { dryMix,         false, vantreel::dryMixToText,         0.0,   { 644, 133, 50, 68 }, 0.0 },
+        { keyHPFrequency, false, vantreel::keyHPFrequencyToText, 0.0,   {  17, 103, 50, 68 }, 0.425 },
+        { outGain,        true,  vantreel::outGainToText,        0.0,   { 642, 223, 55, 21 }, 0.5 },
+        { keyStereoDiff,  true,  vantreel::keyStereoDiffToText,  0.0,   {  15, 223, 55, 21 }, 1.0 },
+    };
+
+    for (const auto& s : setups)
+    {
+        auto& slider = s.slider;
+        addAndMakeVisible (slider);
+        slider.setLookAndFeel (s.valueBox ? static_cast<juce::LookAndFeel*> (&lookAndFeelCustom2)
+                                          : static_cast<juce::LookAndFeel*> (&lookAndFeelCustom));
+        slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+
+        if (s.valueBox)
+            slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 50, 18);
+        else
+            slider.setTextBoxStyle (juce::Slider::TextBoxBelow, true, 50, 18);
+
+        slider.addListener (this);
+        slider.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffffffff));
+        slider.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0xff000000));
+        slider.setColour (juce::Slider::textBoxHighlightColourId, juce::Colour (0xffffffff));
+        slider.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0xb2000000));
+        slider.setVelocityBasedMode (velocity);
+        slider.setMouseDragSensitivity (400);
+        slider.setVelocityModeParameters (1.0, 1, 0.02, false);
+
+        // Before the range: setting the range refreshes the text box, which
+        // must already show the parameter's own text of 0.
+        slider.valueTextFunction = s.toText;
+        slider.setRange (0.0, 1.0, s.interval);
+        slider.setBounds (s.bounds);
+        slider.setDoubleClickReturnValue (true, s.doubleClickValue);
+    }
+
+   #if VANTREEL_MONO
+    // The mono plug-in has no stereo difference to weigh: the box only shows
+    // the stored value.
+    keyStereoDiff.setEnabled (false);
+    keyStereoDiff.setAlpha (0.3f);
+   #endif
+
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (true);
+
+    addAndMakeVisible (keyHPSlope);
+    keyHPSlope.setLookAndFeel (&lookAndFeelCustom);
+    keyHPSlope.setMouseClickGrabsKeyboardFocus (false);
+    keyHPSlope.setWantsKeyboardFocus (false);
+    keyHPSlope.setJustificationType (juce::Justification::centred);
+    keyHPSlope.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0x00ff0000));
+    keyHPSlope.setColour (juce::ComboBox::outlineColourId, juce::Colour (0xb2000000));
+    keyHPSlope.setColour (juce::ComboBox::textColourId, juce::Colour (0xffffffff));
+    keyHPSlope.addItem ("Off", 1);
+    keyHPSlope.addItem ("3dB/Oct", 2);
+    keyHPSlope.addItem ("6dB/Oct", 3);
+    keyHPSlope.addItem ("12dB/Oct", 4);
+    keyHPSlope.setSelectedId (1, juce::dontSendNotification);
+    keyHPSlope.addListener (this);
+    keyHPSlope.setBounds (15, 59, 55, 21);
+
+    struct ButtonSetup
+    {
+        juce::ImageButton& button;
+        const char* offData;
+        int offSize;
+        const char* onData;
+        int onSize;
+        juce::Rectangle<int> bounds;
+    };
+
+    using namespace VantreelImages;
+    const ButtonSetup buttons[] = {
+        { deltaButton,     deltaOffPng,     deltaOffPngSize,     deltaOnPng,     deltaOnPngSize,     { 507, 197, 58, 56 } },
+        { bypassButton,    bypassOffPng,    bypassOffPngSize,    bypassOnPng,    bypassOnPngSize,    { 565, 197, 58, 56 } },
+        { qualityButton,   qualityOffPng,   qualityOffPngSize,   qualityOnPng,   qualityOnPngSize,   { 400, 197, 50, 50 } },
+        { peakRatioButton, peakRatioOffPng, peakRatioOffPngSize, peakRatioOnPng, peakRatioOnPngSize, { 286,  37, 21, 52 } },
+        { infoButton,      infoOffPng,      infoOffPngSize,      infoOnPng,      infoOnPngSize,      { 465, 212, 22, 20 } },
+    };
+
+    for (const auto& b : buttons)
+    {
+        auto& button = b.button;
+        addAndMakeVisible (button);
+        button.setWantsKeyboardFocus (false);
+
+        // On image while pressed or toggled on; clicks count only on the
+        // opaque part of the image shown.
+        const auto off = imageFromMemory (b.offData, b.offSize);
+        const auto on = imageFromMemory (b.onData, b.onSize);
+        const juce::Colour noOverlay (0x00000000);
+        button.setImages (true, false, false,
+                          off, 1.0f, noOverlay,
+                          off, 1.0f, noOverlay,
+                          on, 1.0f, noOverlay,
+                          0.5f);
+        button.setClickingTogglesState (true);
+        button.addListener (this);
+        button.setBounds (b.bounds);
+    }
+
+    addAndMakeVisible (transferFunction);
+    transferFunction.setWantsKeyboardFocus (true);
+    transferFunction.setMouseClickGrabsKeyboardFocus (true);
+    transferFunction.setBounds (413, 50, 130, 130);
+
+    addAndMakeVisible (reductionMeterScale);
+    reductionMeterScale.setWantsKeyboardFocus (false);
+    reductionMeterScale.addListener (this);
+    reductionMeterScale.setBounds (549, 47, 25, 133);
+
+    addAndMakeVisible (reductionMeter);
+    reductionMeter.setWantsKeyboardFocus (false);
+    reductionMeter.addListener (this);
+    reductionMeter.setBounds (576, 52, 30, 130);
+
+    addAndMakeVisible (peakled);
+    peakled.setBounds (264, 133, 23, 23);
+    addAndMakeVisible (rmsled);
+    rmsled.setBounds (274, 133, 23, 23);
+    rmsled.stripVariant = 1;
+    rmsled.repaint();
+
+    addAndMakeVisible (infoScreen);
+    infoScreen.addChangeListener (this);
+    infoScreen.setBounds (405, 40, 210, 145);
+    infoScreen.setVisible (false);
+
+    fastHoldDb = 0.0f;
+    slowHoldDb = 0.0f;
+    fastHoldCounterMs = 0;
+    slowHoldCounterMs = 0;
+    peakLedLevel = 0.0f;
+    rmsLedLevel = 1.0f;
+
+    startTimer (tickMs);
+}
+
+// Members go in reverse order, every control before its look-and-feel. The
+// default look-and-feel is held by JUCE as a weak reference, so once ours is
+// gone JUCE's own applies again.
+CorlathAudioProcessorEditor::~CorlathAudioProcessorEditor()
+{
+    stopTimer();
+}
+
+CorlathAudioProcessor& CorlathAudioProcessorEditor::getProcessor() const noexcept
+{
+    return static_cast<CorlathAudioProcessor&> (processor);
+}
+
+void CorlathAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    // The background is one row shorter than the window: the bottom row stays
+    // unpainted.
+    const auto background = imageFromMemory (VantreelImages::backgroundPng, VantreelImages::backgroundPngSize);
+    g.drawImage (background, 0, 0, editorWidth, editorHeight, 0, 0, editorWidth, editorHeight, false);
+}
+
+//==============================================================================
+void CorlathAudioProcessorEditor::setParameterFromEditor (int index, float value)
+{
+    // Index-based parameters are all this plug-in has; JUCE 7 marks the call
+    // deprecated but still sets the value and tells the host.
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    getProcessor().setParameterNotifyingHost (index, value);
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+}
+
+void CorlathAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
+{
+    for (int k = 0; k < (int) sliders.size(); ++k)
+    {
+        if (slider == sliders[(size_t) k])
+        {
+            setParameterFromEditor (k, (float) slider->getValue());
+            return;
+        }
+    }
+}
+
+void CorlathAudioProcessorEditor::buttonClicked (juce::Button* button)
+{
+    auto toggleValue = [button] { return button->getToggleState() ? 1.0f : 0.0f; };
+
+    if (button == &deltaButton)
+        setParameterFromEditor (vantreel::deltaParam, toggleValue());
+    else if (button == &bypassButton)
+        setParameterFromEditor (vantreel::bypassParam, toggleValue());
+    else if (button == &qualityButton)
+        setParameterFromEditor (vantreel::qualityParam, toggleValue());
+    else if (button == &peakRatioButton)
+        setParameterFromEditor (vantreel::peakRatioParam, toggleValue());
+    else if (button == &reductionMeterScale || button == &reductionMeter)
+    {
+        reductionMeterScale.cycleMeterScale();
+        setParameterFromEditor (vantreel::meterScaleParam, reductionMeterScale.scale);
+    }
+    else if (button == &infoButton)
+    {
+        const bool showInfo = infoButton.getToggleState();
+        infoScreen.setVisible (showInfo);
+        transferFunction.setVisible (! showInfo);
+        reductionMeter.setVisible (! showInfo);
+        reductionMeterScale.setVisible (! showInfo);
+    }
+}
+
+void CorlathAudioProcessorEditor::comboBoxChanged (juce::ComboBox* comboBox)
+{
+    if (comboBox != &keyHPSlope)
+        return;
+
+    const int id = keyHPSlope.getSelectedId();
+    const float value = id == 1 ? 0.0f : id == 2 ? 0.1f : id == 3 ? 0.2f : 0.3f;
+    setParameterFromEditor (vantreel::keyHPSlopeParam, value);
+}
+
+void CorlathAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == &infoScreen && infoScreen.settingsTab != nullptr)
+        setSliderMode (infoScreen.settingsTab->getSliderMode());
+}
+
+void CorlathAudioProcessorEditor::setSliderMode (juce::String mode)
+{
+    const bool velocity = mode != "linear";
+
+    for (auto* slider : sliders)
+        slider->setVelocityBasedMode (velocity);
+
+    auto& p = getProcessor();
+    p.sliderMode = mode;
+    p.saveGlobalSettings();
+}
+
+//==============================================================================
+void CorlathAudioProcessorEditor::timerCallback()
+{
+    auto& p = getProcessor();
+    float params[vantreel::numNamedParams];
+
+    for (int i = 0; i < vantreel::numNamedParams; ++i)
+        params[i] = p.params[i].load (std::memory_order_relaxed);
+
+    if (infoScreen.settingsTab != nullptr)
+        infoScreen.settingsTab->setSliderMode (p.sliderMode);
+
+    for (int k = 0; k < (int) sliders.size(); ++k)
+        sliders[(size_t) k]->setValue (params[k], juce::dontSendNotification);
+
+    deltaButton.setToggleState (params[vantreel::deltaParam] > 0.5f, juce::dontSendNotification);
+    bypassButton.setToggleState (params[vantreel::bypassParam] > 0.5f, juce::dontSendNotification);
+    qualityButton.setToggleState (params[vantreel::qualityParam] > 0.5f, juce::dontSendNotification);
+    peakRatioButton.setToggleState (params[vantreel::peakRatioParam] > 0.5f, juce::dontSendNotification);
+
+    const float slope = params[vantreel::keyHPSlopeParam];
+    keyHPSlope.setSelectedId (slope < 0.1f ? 1 : slope < 0.2f ? 2 : slope < 0.3f ? 3 : 4, juce::dontSendNotification);
+
+    // Transfer display, in the processor's own mappings (single precision).
+    {
+        auto& t = transferFunction;
+        const float makeup = params[vantreel::makeupParam];
+        const float dry = params[vantreel::dryMixParam];
+        const float r = params[vantreel::ratioParam];
+        const float makeupCut = 1.0f - 2.0f * makeup;
+
+        t.thresholdDb = params[vantreel::thresholdParam] * -60.0f;
+        t.crestDb = params[vantreel::peakCrestParam] * 12.0f;
+        t.kneeDb = params[vantreel::softKneeParam] * 20.0f;
+        t.peakSlope = 0.125f;
+        t.ratioSlope = 1.0f / (r * r * r * 7.0f + 1.0f);
+        t.peakRatioMode = params[vantreel::peakRatioParam];
+        t.makeupDb = makeup < 0.5f ? makeupCut * makeupCut * -60.0f : makeup * 36.0f - 18.0f;
+        t.dryDb = 60.0f - dry * 60.0f;
+
+        if (dry == 0.0f)
+            t.dryDb = 180.0f;   // no dry signal: no readout
+
+        t.outGainDb = params[vantreel::outGainParam] * 24.0f - 12.0f;
+        t.needsRepaint = true;
+
+        if (t.needsRepaint)
+        {
+            t.repaint();
+            t.needsRepaint = false;
+        }
+    }
+
+    float gain = (float) p.currentGain.load (std::memory_order_relaxed);
+
+    if (1e-5f > gain)
+        gain = 1e-5f;
+
+    const float reductionDb = std::log (gain) * -8.685889f;
+
+    if (p.isSuspended())
+    {
+        fastHoldDb = 0.0f;
+        slowHoldDb = 0.0f;
+    }
+    else
+    {
+        updateHold (reductionDb, fastHoldDb, fastHoldCounterMs, fastHoldWaitMs, fastHoldStepDb);
+        updateHold (reductionDb, slowHoldDb, slowHoldCounterMs, slowHoldWaitMs, slowHoldStepDb);
+    }
+
+    const float meterScale = params[vantreel::meterScaleParam];
+
+    if (copyIfChanged (reductionMeter.fastReductionDb, fastHoldDb))
+        reductionMeter.repaint();
+
+    if (copyIfChanged (reductionMeter.slowReductionDb, slowHoldDb))
+        reductionMeter.repaint();
+
+    if (copyIfChanged (reductionMeter.scale, meterScale))
+        reductionMeter.repaint();
+
+    if (copyIfChanged (reductionMeterScale.scale, meterScale))
+        reductionMeterScale.repaint();
+
+    // The light of the path that reduces more is lit; the other fades out.
+    if (p.meterRmsGainDb.load (std::memory_order_relaxed) > p.meterPeakGainDb.load (std::memory_order_relaxed))
+    {
+        peakLedLevel = 1.0f;
+        rmsLedLevel = fade (rmsLedLevel);
+    }
+    else
+    {
+        rmsLedLevel = 1.0f;
+        peakLedLevel = fade (peakLedLevel);
+    }
+
+    if (copyIfChanged (peakled.level, peakLedLevel))
+        peakled.repaint();
+
+    if (copyIfChanged (rmsled.level, rmsLedLevel))
+        rmsled.repaint();
+
+    updateControlAlphas();
+}
+
+void CorlathAudioProcessorEditor::setSliderAlphas (float alpha, bool includeStereoDiff)
+{
+    for (auto* slider : sliders)
+        if (includeStereoDiff || slider != &keyStereoDiff)
+            slider->setAlpha (alpha);
+
+    keyHPSlope.setAlpha (alpha);
+    peakRatioButton.setAlpha (alpha);
+}
+
+void CorlathAudioProcessorEditor::updateControlAlphas()
+{
+    // The mono box keeps the dimming it got at construction.
+    setSliderAlphas (1.0f, ! VANTREEL_MONO);
+
+    if (bypassButton.getToggleState())
+        setSliderAlphas (0.3f, true);
+
+    if (deltaButton.getToggleState())
+    {
+        makeupSlider.setAlpha (0.3f);
+        dryMix.setAlpha (0.3f);
+        outGain.setAlpha (0.3f);
+    }
+
+    if (keyHPSlope.getSelectedItemIndex() < 1)
+        keyHPFrequency.setAlpha (0.3f);
+}
