@@ -1,6 +1,8 @@
 // Renders every editor component in representative states into one PNG for
 // review:  vantreel_contact_sheet <output.png>
 #include "BetterSlider.h"
+#include "InfoScreen.h"
+#include "InfoScreenSettingsTab.h"
 #include "LEDComponent.h"
 #include "LookAndFeelCustom.h"
 #include "LookAndFeelCustom2.h"
@@ -216,7 +218,7 @@ int main (int argc, char* argv[])
     juce::LookAndFeel::setDefaultLookAndFeel (&laf);
 
     {
-        Sheet sheet (1000, 1080);
+        Sheet sheet (1000, 1270);
         int y = 24;
 
         sheet.heading ("Editor layout (717 x 257)", 16, y);
@@ -366,6 +368,26 @@ int main (int argc, char* argv[])
             tabs.getTabbedButtonBar().getTabButton (3)->setEnabled (false);
             tabs.setSize (210, 40);
             sheet.place (tabs, 600, y + 80);
+        }
+
+        y += 130;
+        sheet.heading ("Info screen over the background: Version, Settings (velocity), Credits, Thanks", 16, y);
+        {
+            const auto background = fromMemory (VantreelImages::backgroundPng, VantreelImages::backgroundPngSize)
+                                        .getClippedImage ({ 405, 40, 210, 145 });
+            InfoScreenComponent infoScreen ("infoScreen");
+            infoScreen.settingsTab->setSliderMode ("velocity");
+            auto* tabs = dynamic_cast<juce::TabbedComponent*> (infoScreen.getChildComponent (0));
+
+            for (int i = 0; i < 4; ++i)
+            {
+                if (tabs != nullptr)
+                    tabs->setCurrentTabIndex (i, false);
+
+                sheet.placeImage (background, 16 + i * 240, y + 10);
+                sheet.g.drawImageAt (infoScreen.createComponentSnapshot (infoScreen.getLocalBounds(), false),
+                                     16 + i * 240, y + 10);
+            }
         }
 
         const juce::File output (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
