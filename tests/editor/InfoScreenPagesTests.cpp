@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef VANTREEL_MONO
+ #define VANTREEL_MONO 0
+#endif
+
 using namespace editortest;
 
 namespace
@@ -20,6 +24,9 @@ void expectArial12 (const juce::Font& font, bool bold, const juce::String& what)
 }
 
 const juce::Colour white (0xffffffff);
+
+// The same tests run against the mono build of the editor sources.
+const char* const expectedVersion = VANTREEL_MONO ? "2.0.1 mono" : "2.0.1 stereo";
 
 enum class Shown { none, velocity, linear };
 
@@ -107,7 +114,7 @@ TEST (InfoScreenVersionTab, VersionTextOfEachBuild)
 {
     EXPECT_EQ (vantreel::versionText (false), "2.0.1 stereo");
     EXPECT_EQ (vantreel::versionText (true), "2.0.1 mono");
-    EXPECT_EQ (vantreel::buildVersionText(), "2.0.1 stereo");
+    EXPECT_EQ (vantreel::buildVersionText(), expectedVersion);
 }
 
 TEST (InfoScreenVersionTab, LinkCarriesProductAndVersionInApostrophes)
@@ -139,10 +146,10 @@ TEST (InfoScreenVersionTab, LabelsAndLink)
     EXPECT_EQ (page.getHeight(), 132);
     EXPECT_FALSE (page.getMouseClickGrabsKeyboardFocus());
 
-    struct LabelCase { juce::Label& label; const char* name; const char* text; bool bold; int y; };
+    struct LabelCase { juce::Label& label; const char* name; juce::String text; bool bold; int y; };
     const LabelCase labels[] = {
         { page.text0, "text0", "Vantreel", true, 20 },
-        { page.text1, "text1", "Version 2.0.1 stereo", false, 36 },
+        { page.text1, "text1", juce::String ("Version ") + expectedVersion, false, 36 },
         { page.text2, "text2", "Latest news and updates:", false, 66 },
     };
 
@@ -156,7 +163,7 @@ TEST (InfoScreenVersionTab, LabelsAndLink)
         expectArial12 (c.label.getFont(), c.bold, c.name);
     }
 
-    EXPECT_EQ (page.link.getURL().toString (true), juce::URL (vantreel::productPageAddress ("2.0.1 stereo")).toString (true));
+    EXPECT_EQ (page.link.getURL().toString (true), juce::URL (vantreel::productPageAddress (expectedVersion)).toString (true));
     EXPECT_EQ (page.link.getTooltip(), "https://www.quillfenlabs.com/vantreel");
     EXPECT_TRUE (page.link.getButtonText().isNotEmpty());
     EXPECT_EQ (page.link.getBounds(), juce::Rectangle<int> (25, 80, 200, 24));
