@@ -1,0 +1,203 @@
+// The editor as a host opens it: in an X window of the host's own, driven
+// only through the VST 2.4 dispatcher. Needs an X display (CI runs Xvfb);
+// without one the tests skip.
+#include "HostFixture.h"
+#include "HostWindow.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+using namespace vst2host;
+
+namespace
+{
+constexpr int editorWidth = 717;
+constexpr int editorHeight = 257;
+
+class Vst2Editor : public HostTest
+{
+protected:
+    void SetUp() override
+    {
+        std::string whyNot;
+        window = HostWindow::open (editorWidth, editorHeight, whyNot);
+
+        if (window == nullptr)
+            GTEST_SKIP() << "editor tests need an X display: " << whyNot;
+
+        HostTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        plugin.reset();   // with the editor still open where a test left it so
+        window.reset();
+    }
+
+    // What a host's GUI loop does between other work: idle the editor and
+    // handle its own window's events.
+    void runFor (int milliseconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+
+        while (std::chrono::steady_clock::now() < end)
+        {
+            plugin->dispatch (effEditIdle);
+            window->pumpEvents();
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+    }
+
+    bool openEditor()
+    {
+        ERect* rect = nullptr;
+        plugin->dispatch (effEditGetRect, 0, 0, &rect);
+
+        if (rect == nullptr)
+            return false;
+
+        EXPECT_EQ (rect->right - rect->left, editorWidth);
+        EXPECT_EQ (rect->bottom - rect->top, editorHeight);
+        return plugin->dispatch (effEditOpen, 0, 0, window->handle()) == 1;
+    }
+
+    std::unique_ptr<HostWindow> window;
+};
+
+// A stereo block of loud noise, as a DAW would stream it.
+class AudioThread
+{
+public:
+    explicit AudioThread (HostedPlugin& p)
+        : plugin (p), thread ([this] { run(); }) {}
+
+    ~AudioThread()
+    {
+        running = false;
+        thread.join();
+    }
+
+    int blocks() const { return numBlocks.load(); }
+
+private:
+    void run()
+    {
+        constexpr int blockSize = 256;
+        std::vector<float> in (blockSize), outL (blockSize), outR (blockSize);
+        unsigned seed = 1;
+
+        while (running)
+        {
+            for (auto& s : in)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                s = ((float) (seed >> 8) / 8388608.0f - 1.0f) * 0.9f;
+            }
+
+            plugin.process (in.data(), in.data(), outL.data(), outR.data(), blockSize);
+            ++numBlocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    }
+
+    HostedPlugin& plugin;
+    std::atomic<bool> running { true };
+    std::atomic<int> numBlocks { 0 };
+    std::thread thread;
+};
+}
+
+TEST_F (Vst2Editor, OpensInTheHostWindowFollowsTheHostAndCloses)
+{
+    ASSERT_TRUE (openEditor());
+    runFor (1000);
+
+    const auto children = window->children();
+    ASSERT_EQ (children.size(), 1u);
+    EXPECT_EQ (children[0].width, editorWidth);
+    EXPECT_EQ (children[0].height, editorHeight);
+    EXPECT_TRUE (children[0].mapped);
+
+    // The artwork is on screen, not a blank window.
+    const auto shot = window->capture();
+    ASSERT_EQ (shot.width, editorWidth);
+    EXPECT_GT (shot.countColours (0, 0, editorWidth, editorHeight), 500);
+
+    if (const char* path = std::getenv ("VANTREEL_EDITOR_SCREENSHOT"); path != nullptr && *path != 0)
+    {
+        EXPECT_TRUE (shot.savePpm (path)) << path;
+    }
+
+    // A host-side change reaches the controls through the refresh timer:
+    // Bypass lights its button and dims the knobs.
+    plugin->setParameter (14, 1.0f);
+    runFor (400);
+    const auto bypassed = window->capture();
+    EXPECT_GT (bypassed.countDifferences (shot, 565, 197, 58, 56), 100) << "bypass button";
+    EXPECT_GT (bypassed.countDifferences (shot, 94, 28, 70, 70), 100) << "threshold knob";
+    EXPECT_EQ (bypassed.countDifferences (shot, 0, 0, 60, 20), 0) << "background corner";
+
+    plugin->dispatch (effEditClose);
+    runFor (200);
+    EXPECT_TRUE (window->children().empty());
+}
+
+TEST_F (Vst2Editor, ClicksReachTheHostAsAutomation)
+{
+    ASSERT_TRUE (openEditor());
+    runFor (500);
+    const auto before = window->capture();
+    plugin->clearRequests();
+
+    // Delta: a toggle that goes out as parameter 13 = 1, with no gesture
+    // around it.
+    ASSERT_TRUE (window->click (507 + 29, 197 + 28)) << "no XTEST extension";
+    runFor (300);
+    EXPECT_EQ (plugin->getParameter (13), 1.0f);
+
+    int automated = 0;
+    for (const auto& r : plugin->requests())
+    {
+        EXPECT_NE (r.opcode, (int) audioMasterBeginEdit);
+        EXPECT_NE (r.opcode, (int) audioMasterEndEdit);
+
+        if (r.opcode == (int) audioMasterAutomate && r.index == 13 && r.opt == 1.0f)
+            ++automated;
+    }
+    EXPECT_EQ (automated, 1);
+
+    // Info: the info screen takes the place of the curve and the meter.
+    ASSERT_TRUE (window->click (465 + 11, 212 + 10));
+    runFor (300);
+    const auto info = window->capture();
+    EXPECT_GT (info.countDifferences (before, 413, 60, 130, 110), 1000) << "transfer display area";
+    EXPECT_EQ (plugin->getParameter (14), 0.0f);
+
+    if (const char* path = std::getenv ("VANTREEL_EDITOR_SCREENSHOT"); path != nullptr && *path != 0)
+    {
+        EXPECT_TRUE (info.savePpm (std::string (path) + ".info.ppm"));
+    }
+}
+
+TEST_F (Vst2Editor, ReopensWhileAudioRunsAndClosesWithThePlugin)
+{
+    plugin->resume (44100.0, 256);
+    AudioThread audio (*plugin);
+
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_TRUE (openEditor()) << "opening " << i;
+        runFor (400);
+        ASSERT_EQ (window->children().size(), 1u);
+        plugin->dispatch (effEditClose);
+        runFor (100);
+    }
+
+    // Left open: the plug-in goes away with its editor on screen.
+    ASSERT_TRUE (openEditor());
+    runFor (400);
+    EXPECT_GT (audio.blocks(), 10);
+}

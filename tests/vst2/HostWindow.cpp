@@ -1,0 +1,239 @@
+#include "HostWindow.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <thread>
+
+namespace vst2host
+{
+
+namespace
+{
+std::atomic<int> numXErrors { 0 };
+
+// Xlib's own handler ends the process on any protocol error. A host keeps
+// running instead: JUCE sets window-manager properties through atoms that a
+// bare X server without a window manager (Xvfb in CI) does not have.
+int countXError (Display*, XErrorEvent*)
+{
+    ++numXErrors;
+    return 0;
+}
+}
+
+int HostWindow::numErrors()
+{
+    return numXErrors.load();
+}
+
+struct HostWindow::Native
+{
+    Display* display = nullptr;
+    Window window = 0;
+    int width = 0, height = 0;
+};
+
+int Screenshot::countColours (int x, int y, int w, int h) const
+{
+    std::set<std::uint32_t> colours;
+
+    for (int row = y; row < y + h; ++row)
+        for (int column = x; column < x + w; ++column)
+            colours.insert (at (column, row));
+
+    return (int) colours.size();
+}
+
+int Screenshot::countDifferences (const Screenshot& other, int x, int y, int w, int h) const
+{
+    int count = 0;
+
+    for (int row = y; row < y + h; ++row)
+        for (int column = x; column < x + w; ++column)
+            count += at (column, row) != other.at (column, row) ? 1 : 0;
+
+    return count;
+}
+
+bool Screenshot::savePpm (const std::string& path) const
+{
+    auto* file = std::fopen (path.c_str(), "wb");
+
+    if (file == nullptr)
+        return false;
+
+    std::fprintf (file, "P6\n%d %d\n255\n", width, height);
+
+    for (auto p : pixels)
+    {
+        const unsigned char rgb[3] = { (unsigned char) (p >> 16), (unsigned char) (p >> 8), (unsigned char) p };
+        std::fwrite (rgb, 1, 3, file);
+    }
+
+    return std::fclose (file) == 0;
+}
+
+//==============================================================================
+std::unique_ptr<HostWindow> HostWindow::open (int width, int height, std::string& whyNot)
+{
+    const char* displayName = std::getenv ("DISPLAY");
+
+    if (displayName == nullptr || *displayName == 0)
+    {
+        whyNot = "no DISPLAY set";
+        return nullptr;
+    }
+
+    // As a host does before it opens anything: Xlib thread support (the
+    // plug-in's own connection is used from two threads) and a handler.
+    static const bool initialised = [] { XSetErrorHandler (countXError); return XInitThreads() != 0; }();
+
+    if (! initialised)
+    {
+        whyNot = "XInitThreads failed";
+        return nullptr;
+    }
+
+    // An X server without -noreset resets when its last client leaves (as
+    // the previous test's did) and refuses connections meanwhile.
+    Display* display = nullptr;
+
+    for (int attempt = 0; attempt < 50 && display == nullptr; ++attempt)
+    {
+        display = XOpenDisplay (nullptr);
+
+        if (display == nullptr)
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    }
+
+    if (display == nullptr)
+    {
+        whyNot = std::string ("cannot open display ") + displayName;
+        return nullptr;
+    }
+
+    std::unique_ptr<HostWindow> result (new HostWindow());
+    result->native = std::make_unique<Native>();
+    auto& n = *result->native;
+    n.display = display;
+    n.width = width;
+    n.height = height;
+
+    const int screen = DefaultScreen (display);
+    n.window = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0,
+                                    (unsigned) width, (unsigned) height, 0,
+                                    BlackPixel (display, screen), BlackPixel (display, screen));
+    XStoreName (display, n.window, "Vantreel editor test");
+    XSelectInput (display, n.window, StructureNotifyMask | ExposureMask);
+    XMapWindow (display, n.window);
+
+    // A host shows its window before it asks the plug-in to fill it.
+    for (;;)
+    {
+        XEvent event;
+        XNextEvent (display, &event);
+
+        if (event.type == MapNotify && event.xmap.window == n.window)
+            break;
+    }
+
+    return result;
+}
+
+HostWindow::~HostWindow()
+{
+    XDestroyWindow (native->display, native->window);
+    XCloseDisplay (native->display);
+}
+
+void* HostWindow::handle() const
+{
+    return reinterpret_cast<void*> (native->window);
+}
+
+void HostWindow::pumpEvents()
+{
+    XSync (native->display, False);
+
+    while (XPending (native->display) > 0)
+    {
+        XEvent event;
+        XNextEvent (native->display, &event);
+    }
+}
+
+std::vector<HostWindow::Child> HostWindow::children() const
+{
+    std::vector<Child> result;
+    Window root = 0, parent = 0;
+    Window* list = nullptr;
+    unsigned count = 0;
+
+    if (XQueryTree (native->display, native->window, &root, &parent, &list, &count) == 0)
+        return result;
+
+    for (unsigned i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes;
+
+        if (XGetWindowAttributes (native->display, list[i], &attributes) != 0)
+            result.push_back ({ attributes.width, attributes.height, attributes.map_state == IsViewable });
+    }
+
+    if (list != nullptr)
+        XFree (list);
+
+    return result;
+}
+
+bool HostWindow::click (int x, int y)
+{
+    auto* display = native->display;
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+
+    if (! XTestQueryExtension (display, &eventBase, &errorBase, &major, &minor))
+        return false;
+
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates (display, native->window, DefaultRootWindow (display), x, y, &rootX, &rootY, &child);
+
+    XTestFakeMotionEvent (display, DefaultScreen (display), rootX, rootY, CurrentTime);
+    XSync (display, False);
+    XTestFakeButtonEvent (display, 1, True, CurrentTime);
+    XSync (display, False);
+    XTestFakeButtonEvent (display, 1, False, CurrentTime);
+    XSync (display, False);
+    return true;
+}
+
+Screenshot HostWindow::capture() const
+{
+    Screenshot shot;
+    XSync (native->display, False);
+    auto* image = XGetImage (native->display, native->window, 0, 0, (unsigned) native->width,
+                             (unsigned) native->height, AllPlanes, ZPixmap);
+
+    if (image == nullptr)
+        return shot;
+
+    shot.width = native->width;
+    shot.height = native->height;
+    shot.pixels.reserve ((std::size_t) (shot.width * shot.height));
+
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            shot.pixels.push_back ((std::uint32_t) XGetPixel (image, x, y) & 0xffffffu);
+
+    XDestroyImage (image);
+    return shot;
+}
+
+} // namespace vst2host
