@@ -1,6 +1,7 @@
 -- Mono DAW step 1 (fresh process): a mono track with the mono plug-in on it:
 -- what the host sees, a few edits, saved.
--- arg[1] lua folder of the stereo DAW test, arg[2] session folder, arg[3] rate, arg[4] length in samples
+-- arg[1] lua folder of the stereo DAW test, arg[2] session folder, arg[3] rate, arg[4] length in samples,
+-- arg[5] mono_common.lua
 dofile (arg[1] .. "/common.lua")
 dofile (arg[5])
 local dir, rate, len = arg[2], tonumber (arg[3]), tonumber (arg[4])
