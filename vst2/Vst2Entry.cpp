@@ -9,7 +9,9 @@
 //  - pin labels are the channel names "1", "2", ... (JUCE writes bus names,
 //    and one byte past the short-label field);
 //  - no "no sound in stop" flag: with a latency of up to 184 samples the
-//    output still carries audio after the input went silent.
+//    output still carries audio after the input went silent;
+//  - effClose closes an open editor first: on Linux JUCE would delete it from
+//    the host's thread while its own message thread may still be painting it.
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
 #include <atomic>
@@ -51,6 +53,12 @@ namespace
 
             case effSetBypass:
                 return 0;
+
+            case effClose:
+                // effEditClose stops JUCE's message thread around the deletion
+                // (and does nothing when no editor is open).
+                next (effect, effEditClose, 0, 0, nullptr, 0.0f);
+                return next (effect, opcode, index, value, ptr, opt);
 
             case effGetInputProperties:
             case effGetOutputProperties:

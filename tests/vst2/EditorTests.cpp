@@ -154,7 +154,7 @@ TEST_F (Vst2Editor, ClicksReachTheHostAsAutomation)
 
     // Delta: a toggle that goes out as parameter 13 = 1, with no gesture
     // around it.
-    ASSERT_TRUE (window->click (507 + 29, 197 + 28)) << "no XTEST extension";
+    ASSERT_TRUE (window->click (507 + 29, 197 + 28)) << "no plug-in window under the point";
     runFor (300);
     EXPECT_EQ (plugin->getParameter (13), 1.0f);
 

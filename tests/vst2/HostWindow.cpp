@@ -2,7 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xcomposite.h>
 
 #include <atomic>
 #include <chrono>
@@ -93,7 +93,12 @@ std::unique_ptr<HostWindow> HostWindow::open (int width, int height, std::string
 
     // As a host does before it opens anything: Xlib thread support (the
     // plug-in's own connection is used from two threads) and a handler.
-    static const bool initialised = [] { XSetErrorHandler (countXError); return XInitThreads() != 0; }();
+    static const bool initialised = []
+    {
+        const bool threads = XInitThreads() != 0;   // before any other Xlib call
+        XSetErrorHandler (countXError);
+        return threads;
+    }();
 
     if (! initialised)
     {
@@ -132,6 +137,18 @@ std::unique_ptr<HostWindow> HostWindow::open (int width, int height, std::string
                                     BlackPixel (display, screen), BlackPixel (display, screen));
     XStoreName (display, n.window, "Vantreel editor test");
     XSelectInput (display, n.window, StructureNotifyMask | ExposureMask);
+
+    // Off-screen storage of its own, so that a capture shows this window's
+    // content even where another test's window lies on top of it.
+    int compositeEvent = 0, compositeError = 0;
+
+    if (! XCompositeQueryExtension (display, &compositeEvent, &compositeError))
+    {
+        whyNot = "no Composite extension on the X server";
+        return nullptr;
+    }
+
+    XCompositeRedirectWindow (display, n.window, CompositeRedirectAutomatic);
     XMapWindow (display, n.window);
 
     // A host shows its window before it asks the plug-in to fill it.
@@ -196,21 +213,79 @@ std::vector<HostWindow::Child> HostWindow::children() const
 bool HostWindow::click (int x, int y)
 {
     auto* display = native->display;
-    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
 
-    if (! XTestQueryExtension (display, &eventBase, &errorBase, &major, &minor))
+    // The deepest window under the point: where the X server would deliver
+    // a real click. Sent to it directly, the click cannot land in another
+    // test's window that happens to lie on top.
+    Window target = native->window;
+    int localX = x, localY = y;
+
+    for (;;)
+    {
+        Window child = 0, unused = 0;
+        int childX = 0, childY = 0;
+        XTranslateCoordinates (display, target, target, localX, localY, &childX, &childY, &child);
+
+        if (child == 0)
+            break;
+
+        XTranslateCoordinates (display, target, child, localX, localY, &childX, &childY, &unused);
+        target = child;
+        localX = childX;
+        localY = childY;
+    }
+
+    if (target == native->window)
         return false;
 
     int rootX = 0, rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates (display, native->window, DefaultRootWindow (display), x, y, &rootX, &rootY, &child);
+    Window unused = 0;
+    XTranslateCoordinates (display, native->window, DefaultRootWindow (display), x, y, &rootX, &rootY, &unused);
 
-    XTestFakeMotionEvent (display, DefaultScreen (display), rootX, rootY, CurrentTime);
-    XSync (display, False);
-    XTestFakeButtonEvent (display, 1, True, CurrentTime);
-    XSync (display, False);
-    XTestFakeButtonEvent (display, 1, False, CurrentTime);
-    XSync (display, False);
+    // Event times a little apart, so that two clicks never make a double click.
+    static Time time = 100000;
+    time += 1000;
+
+    for (int type : { MotionNotify, ButtonPress, ButtonRelease })
+    {
+        XEvent event {};
+
+        if (type == MotionNotify)
+        {
+            auto& m = event.xmotion;
+            m.type = MotionNotify;
+            m.display = display;
+            m.window = target;
+            m.root = DefaultRootWindow (display);
+            m.time = time;
+            m.x = localX;
+            m.y = localY;
+            m.x_root = rootX;
+            m.y_root = rootY;
+            m.same_screen = True;
+            XSendEvent (display, target, True, PointerMotionMask, &event);
+        }
+        else
+        {
+            auto& b = event.xbutton;
+            b.type = type;
+            b.display = display;
+            b.window = target;
+            b.root = DefaultRootWindow (display);
+            b.time = ++time;
+            b.x = localX;
+            b.y = localY;
+            b.x_root = rootX;
+            b.y_root = rootY;
+            b.button = Button1;
+            b.state = type == ButtonRelease ? Button1Mask : 0;
+            b.same_screen = True;
+            XSendEvent (display, target, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+        }
+
+        XSync (display, False);
+    }
+
     return true;
 }
 

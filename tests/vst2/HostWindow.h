@@ -46,8 +46,8 @@ public:
     struct Child { int width, height; bool mapped; };
     std::vector<Child> children() const;
 
-    // A left click at a point of the window, through the X server's test
-    // extension, as a user's mouse makes it. False without the extension.
+    // A left click at a point of the window, sent as X events to the window
+    // the plug-in placed there. False when there is none.
     bool click (int x, int y);
 
     // What is on screen inside the window, children included.
