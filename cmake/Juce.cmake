@@ -36,3 +36,9 @@ target_include_directories(vantreel_juce SYSTEM
 
 # JUCE's own sources are not ours to keep warning-free.
 target_compile_options(vantreel_juce PRIVATE -w)
+
+# Every copy of a juce::URL (the info screen's link) copies an empty
+# MemoryBlock with memcpy (nullptr, nullptr, 0): harmless, but UBSan stops on it.
+if("undefined" IN_LIST VANTREEL_SANITIZE)
+    target_compile_options(vantreel_juce PRIVATE -fno-sanitize=nonnull-attribute)
+endif()
