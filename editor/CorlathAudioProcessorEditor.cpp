@@ -241,6 +241,11 @@ CorlathAudioProcessorEditor::CorlathAudioProcessorEditor (CorlathAudioProcessor&
     peakLedLevel = 0.0f;
     rmsLedLevel = 1.0f;
 
+    // The children were built while JUCE's own default look-and-feel was in
+    // force, and the tab bar keeps the tab widths it measured with it: let
+    // everything measure again with ours.
+    sendLookAndFeelChange();
+
     startTimer (tickMs);
 }
 

@@ -7,6 +7,8 @@
 #include "TestHome.h"
 #include "VantreelImages.h"
 
+#include "InfoScreen.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -555,4 +557,21 @@ TEST_F (EditorWindow, OnlyTheExactTextLinearSelectsLinearDragging)
         EXPECT_TRUE (getGlobalSettingsFile().loadFileAsString().contains (juce::String ("<sliderMode>") + c.mode + "</sliderMode>")
                      || juce::String (c.mode).isEmpty());
     }
+}
+
+// The info screen's tabs are laid out by the editor's look-and-feel even when
+// the editor is built while JUCE's own default is in force, as in a host.
+TEST_F (EditorWindow, InfoTabsMeasuredWithTheEditorsLookAndFeel)
+{
+    editor.reset();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    editor = std::make_unique<CorlathAudioProcessorEditor> (*processor);
+
+    InfoScreenComponent reference ("reference");   // built with ours as the default
+
+    auto& shown = dynamic_cast<juce::TabbedComponent*> (editor->infoScreen.getChildComponent (0))->getTabbedButtonBar();
+    auto& expected = dynamic_cast<juce::TabbedComponent*> (reference.getChildComponent (0))->getTabbedButtonBar();
+
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (shown.getTabButton (i)->getBounds(), expected.getTabButton (i)->getBounds()) << "tab " << i;
 }
