@@ -2,7 +2,7 @@
 # Sanitizer legs, each a build tree of its own in which every target (JUCE
 # included) is instrumented:
 #  - AddressSanitizer + UndefinedBehaviorSanitizer: engine, processor and
-#    host tests (the latter load the instrumented plug-in);
+#    host tests of both builds (the host tests load the instrumented plug-ins);
 #  - ThreadSanitizer: the processor's threading test.
 # Environment: JOBS (parallel jobs, default nproc), CC/CXX (gcc by default).
 set -euo pipefail
@@ -32,7 +32,8 @@ export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:dete
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export TSAN_OPTIONS="halt_on_error=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 
-leg build-asan "address;undefined" '^(engine|processor|vst2)$' \
-    engine_tests vantreel_processor_tests vantreel_processor_threading_tests vst2_host_tests
+leg build-asan "address;undefined" '^(engine|processor|vst2|mono)$' \
+    engine_tests vantreel_processor_tests vantreel_processor_threading_tests vst2_host_tests \
+    mono_processor_tests mono_host_tests
 
 leg build-tsan "thread" '^tsan$' vantreel_processor_threading_tests
