@@ -6,7 +6,7 @@
 # lua_tool, scanner, work, plugin_copy.
 # run_step NAME CMD...: runs one step; a step must end with its STEP-DONE
 # marker. Failed checks are collected and the next steps still run, while a
-# step that crashes, hangs or stops early ends the test at once.
+# step that keeps crashing, hangs or stops early ends the test at once.
 # scan_plugin: fills Ardour's scan cache with our plug-in.
 # daw_finish LABEL: the verdict.
 
@@ -61,6 +61,18 @@ run_step() {
     t0=$(date +%s)
     echo "== $name"
     timeout -k 10 "$step_timeout" "$@" >"$log" 2>&1 || rc=$?
+    # Ardour 7.3's Lua tool now and then aborts inside its own export code
+    # (glibc reports heap corruption; it happens with the plug-in missing from
+    # the session too, and memcheck shows no invalid access in the plug-in):
+    # a crashed step runs again, up to four runs in all.
+    local attempt=1
+    while { [ $rc -eq 134 ] || [ $rc -eq 139 ]; } && [ $attempt -lt 4 ]; do
+        echo "NOTE $name: Ardour stopped with exit $rc, running the step again"
+        mv "$log" "$log.crashed-$attempt"
+        attempt=$((attempt + 1))
+        rc=0
+        timeout -k 10 "$step_timeout" "$@" >"$log" 2>&1 || rc=$?
+    done
     grep -E '^(ok|FAIL|NOTE) ' "$log" || true
     done_line=$(grep -E '^STEP-DONE ' "$log" || true)
     if [ $rc -ne 0 ] || [ -z "$done_line" ]; then

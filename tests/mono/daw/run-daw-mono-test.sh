@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Real-host test of the mono plug-in: Ardour 7, headless, puts VantreelMono.so
-# on a mono track, checks what it reads, reloads the session in a fresh
-# process (the plug-in's chunk brings the edits back) and renders the track
-# offline with Bypass on. Reuses the stereo DAW test's Lua helpers.
+# on a mono track, checks what it reads and reloads the session in a fresh
+# process (the plug-in's chunk brings the edits back). No offline render:
+# Ardour 7.3 aborts in its own export code in about one mono render in three,
+# with or without the plug-in; the host tests measure the mono plug-in's audio.
+# Reuses the stereo DAW test's Lua helpers.
 #
 # usage: run-daw-mono-test.sh /abs/path/VantreelMono.so [work-dir]
 # exit: 0 pass, 77 Ardour not installed (skip), anything else fail.
@@ -22,15 +24,4 @@ scan_plugin
 session=$work/session
 run_step build "$lua_tool" "$here/mono_build.lua" "$daw_lua" "$session" "$rate" "$len" "$mono_common"
 run_step reload "$lua_tool" "$here/mono_reload.lua" "$daw_lua" "$session" "$mono_common"
-run_step render "$lua_tool" "$here/mono_render.lua" "$daw_lua" "$session" "$work/renders" "$len" "$mono_common"
-
-src=$(echo "$session"/interchange/*/audiofiles)
-# The generator bounces two channels; the mono track plays the first.
-input=$( (ls "$src"/input*%L.wav || ls "$src"/input*.wav) 2>/dev/null | head -1 || true)
-[ -n "$input" ] || { echo "FAIL: bounced input file missing in $src"; exit 1; }
-[ -s "$work/renders/bypass.wav" ] || { echo "FAIL: render missing"; exit 1; }
-sox -V1 "$input" -t f32 -c 1 "$work/in.f32" remix 1
-sox -V1 "$work/renders/bypass.wav" -t f32 "$work/bypass.f32"
-run_step analyse "$lua_tool" "$here/mono_analyse.lua" "$work" "$len"
-
 daw_finish "mono DAW test"
