@@ -26,19 +26,24 @@ public:
 };
 }
 
+void setSharedControlColours (juce::LookAndFeel& lf)
+{
+    lf.setColour (juce::TextButton::buttonColourId, juce::Colour (0xffbbbbff));
+    lf.setColour (juce::ListBox::outlineColourId, lf.findColour (juce::ComboBox::outlineColourId));
+    lf.setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xffbbbbdd));
+    lf.setColour (juce::ScrollBar::backgroundColourId, juce::Colour (0x00000000));
+    lf.setColour (juce::Slider::thumbColourId, juce::Colour (0xffffff00));
+    lf.setColour (juce::Slider::trackColourId, juce::Colour (0x7f000000));
+    lf.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0xff008000));
+    lf.setColour (juce::ProgressBar::backgroundColourId, juce::Colour (0x99ffffff));
+    lf.setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0xb2008000));
+}
+
 LookAndFeelCustom::LookAndFeelCustom()
 {
     dropShadow.setShadowProperties (juce::DropShadow (juce::Colour (0x99000000), 4, {}));
 
-    setColour (juce::TextButton::buttonColourId, juce::Colour (0xffbbbbff));
-    setColour (juce::ListBox::outlineColourId, findColour (juce::ComboBox::outlineColourId));
-    setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xffbbbbdd));
-    setColour (juce::ScrollBar::backgroundColourId, juce::Colour (0x00000000));
-    setColour (juce::Slider::thumbColourId, juce::Colour (0xffffff00));
-    setColour (juce::Slider::trackColourId, juce::Colour (0x7f000000));
-    setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0xff008000));
-    setColour (juce::ProgressBar::backgroundColourId, juce::Colour (0x99ffffff));
-    setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0xb2008000));
+    setSharedControlColours (*this);
     setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff000000));
     setColour (juce::PopupMenu::textColourId, juce::Colour (0xffffffff));
     setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff808080));

@@ -5,6 +5,9 @@
 // Look of the editor's standard controls: film-strip knobs, plates behind the
 // knob texts, the image-backed slope selector with its black menu, dark tick
 // boxes and white/grey tab captions. The editor makes it the Desktop default.
+// The colours both control look-and-feels set first, in this order.
+void setSharedControlColours (juce::LookAndFeel& lookAndFeel);
+
 class LookAndFeelCustom : public juce::LookAndFeel_V2
 {
 public:

@@ -88,3 +88,31 @@ end
 function VT.set_param (proc, i, v)
 	return ARDOUR.LuaAPI.set_plugin_insert_param (proc:to_insert (), i, v)
 end
+
+-- A new track with `inputs` input channels (outputs to the stereo master) whose
+-- playlist holds the deterministic test signal, bounced into a region of `len`
+-- samples with the default fades off (they would shape its first and last 64
+-- samples). Returns the track and the region's channel count.
+function VT.new_track_with_input (inputs, len)
+	local tl = Session:new_audio_track (inputs, 2, nil, 1, VT.track_name,
+		ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, true)
+	assert (tl:size () == 1, "cannot create track")
+	local track = tl:front ()
+
+	local gen = ARDOUR.LuaAPI.new_luaproc (Session, "Vantreel Test Signal")
+	assert (not gen:isnil (), "test signal generator not found")
+	assert (track:add_processor_by_index (gen, 0, nil, true) == 0, "cannot add generator")
+	local region = track:bounce_range (0, len, ARDOUR.InterThreadInfo (), gen, true, "input")
+	assert (not region:isnil (), "bounce failed")
+	track:remove_processor (gen, nil, true)
+	gen = nil
+	local ar = region:to_audioregion ()
+	ar:set_fade_in_active (false)
+	ar:set_fade_out_active (false)
+	local channels = ar:n_channels ()
+	ar = nil
+	track:playlist ():add_region (region, Temporal.timepos_t (0), 1, false, 0, 0, false)
+	VT.check (region:length ():samples () == len, "input region is " .. len .. " samples")
+	region = nil
+	return track, channels
+end

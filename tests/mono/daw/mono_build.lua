@@ -9,25 +9,8 @@ local dir, rate, len = arg[2], tonumber (arg[3]), tonumber (arg[4])
 assert (create_session (dir, VT.session_name, rate), "cannot create session")
 
 -- A mono track as Ardour makes one: one input, panned to the stereo master.
-local tl = Session:new_audio_track (1, 2, nil, 1, VT.track_name,
-	ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, true)
-assert (tl:size () == 1, "cannot create track")
-local track = tl:front ()
-
-local gen = ARDOUR.LuaAPI.new_luaproc (Session, "Vantreel Test Signal")
-assert (not gen:isnil (), "test signal generator not found")
-assert (track:add_processor_by_index (gen, 0, nil, true) == 0, "cannot add generator")
-local region = track:bounce_range (0, len, ARDOUR.InterThreadInfo (), gen, true, "input")
-assert (not region:isnil (), "bounce failed")
-track:remove_processor (gen, nil, true)
-gen = nil
-local ar = region:to_audioregion ()
-ar:set_fade_in_active (false)
-ar:set_fade_out_active (false)
-print ("NOTE input region channels " .. ar:n_channels ())
-ar = nil
-track:playlist ():add_region (region, Temporal.timepos_t (0), 1, false, 0, 0, false)
-region = nil
+local track, channels = VT.new_track_with_input (1, len)
+print ("NOTE input region channels " .. channels)
 
 local vt = ARDOUR.LuaAPI.new_plugin (Session, VT.unique_id, ARDOUR.PluginType.LXVST, "")
 assert (not vt:isnil (), "Vantreel Mono not found among the scanned LXVST plug-ins")
