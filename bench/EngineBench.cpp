@@ -15,19 +15,18 @@ namespace
 
     void configure (DynamicsEngine& e, double rate, bool precise)
     {
-        e.thresholdDb = -24.0;
-        e.ratioFactor = 0.25;
-        e.kneeDb = 6.0;
-        e.updateGainComputer();
-        e.detector.crestDb = 3.0;
+        e.setThreshold (-24.0);
+        e.setPeakCrest (3.0);
+        e.setRatioFactor (0.25);
+        e.setSoftKnee (6.0);
         e.setAttack (5.0);
         e.setReleasePeak (80.0);
         e.setReleaseRMS (300.0);
-        e.makeupGain = 1.5;
-        e.dryMixGain = 0.0;
-        e.outputGain = 1.0;
-        e.stereoDiffAmount = 0.5;
-        e.keyHPFrequencyHz = 80.0;
+        e.setMakeupGain (1.5);
+        e.setDryMixGain (0.0);
+        e.setOutputGain (1.0);
+        e.setStereoDiffAmount (0.5);
+        e.setKeyHPFrequency (80.0);
         e.setKeyHPSlope (0.25f);
         e.setPreciseMode (precise);
         e.setSampleRate (rate);

@@ -49,9 +49,14 @@ void DynamicsEngine::reset() noexcept
 void DynamicsEngine::setSampleRate (double hostRate) noexcept
 {
     internalRate = hostRate < 70000.0 ? 2.0 * hostRate : hostRate;
-    detector.setSampleRate (preciseMode != 0 ? internalRate * 2.0 : internalRate);
+    detector.setSampleRate (detectorRate());
     updateKeyFilter();
     updateSmoothing();
+}
+
+double DynamicsEngine::detectorRate() const noexcept
+{
+    return preciseMode != 0 ? internalRate * 2.0 : internalRate;
 }
 
 void DynamicsEngine::updateGainComputer() noexcept
@@ -71,6 +76,29 @@ void DynamicsEngine::updateSmoothing() noexcept
 void DynamicsEngine::updateKeyFilter() noexcept
 {
     updateKeyFilterSections (keyFilterSections, keyHPSlopeMode, keyHPFrequencyHz, internalRate);
+}
+
+void DynamicsEngine::setThreshold (double db) noexcept
+{
+    thresholdDb = db;
+    updateGainComputer();
+}
+
+void DynamicsEngine::setPeakCrest (double db) noexcept
+{
+    detector.crestDb = db;
+}
+
+void DynamicsEngine::setSoftKnee (double db) noexcept
+{
+    kneeDb = db;
+    updateGainComputer();
+}
+
+void DynamicsEngine::setRatioFactor (double factor) noexcept
+{
+    ratioFactor = factor;
+    updateGainComputer();
 }
 
 void DynamicsEngine::setAttack (double ms) noexcept
@@ -93,6 +121,19 @@ void DynamicsEngine::setReleaseRMS (double ms) noexcept
     detector.setReleaseRMS (ms);
 }
 
+void DynamicsEngine::setMakeupGain (double gain) noexcept          { makeupGain = gain; }
+void DynamicsEngine::setDryMixGain (double gain) noexcept          { dryMixGain = gain; }
+void DynamicsEngine::setOutputGain (double gain) noexcept          { outputGain = gain; }
+void DynamicsEngine::setStereoDiffAmount (double amount) noexcept  { stereoDiffAmount = amount; }
+void DynamicsEngine::setDelta (bool on) noexcept                   { deltaFlag = on; }
+void DynamicsEngine::setBypass (bool on) noexcept                  { bypassFlag = on; }
+
+void DynamicsEngine::setKeyHPFrequency (double hz) noexcept
+{
+    keyHPFrequencyHz = hz;
+    updateKeyFilter();
+}
+
 void DynamicsEngine::setKeyHPSlope (float normalisedValue) noexcept
 {
     keyHPSlopeMode = keyHPSlopeModeFor (normalisedValue);
@@ -101,9 +142,17 @@ void DynamicsEngine::setKeyHPSlope (float normalisedValue) noexcept
 
 void DynamicsEngine::setPreciseMode (bool precise) noexcept
 {
-    // Switches the detection method without resetting anything.
+    // Switches the detection method without resetting any state; the new
+    // detector rate recomputes every coefficient (the second RMS release
+    // becomes 3x the release time again).
     preciseMode = precise ? 1 : 0;
-    detector.setSampleRate (precise ? internalRate * 2.0 : internalRate);
+    detector.setSampleRate (detectorRate());
+}
+
+void DynamicsEngine::setPeakFollowsRatio (bool follows) noexcept
+{
+    peakFollowsRatio = follows;
+    updateGainComputer();
 }
 
 double DynamicsEngine::nextNoise() noexcept

@@ -8,8 +8,8 @@
 namespace vantreel
 {
 
-// The compressor, one sample frame at a time. The owner writes the settings
-// below in physical units and calls the matching update operation; the engine
+// The compressor, one sample frame at a time. The owner gives the settings in
+// physical units through the setters, which run the matching update; the engine
 // itself is single-threaded: settings change between frames, on the thread
 // that runs the frames (the processor hands host changes over to it).
 //
@@ -34,10 +34,28 @@ public:
     void updateSmoothing() noexcept;
     void updateKeyFilter() noexcept;
 
+    // The settings, in physical units: each setter stores its value and runs
+    // the update operation that depends on it. The processor applies every
+    // parameter through these, so the order in which they are called matters
+    // only where the detector's coefficients say so (the second RMS release
+    // is 4x the release time after setReleaseRMS, 3x after setPreciseMode or
+    // setSampleRate).
+    void setThreshold (double db) noexcept;
+    void setPeakCrest (double db) noexcept;
+    void setSoftKnee (double db) noexcept;
+    void setRatioFactor (double factor) noexcept;
     void setAttack (double ms) noexcept;
     void setReleasePeak (double ms) noexcept;
     void setReleaseRMS (double ms) noexcept;
+    void setMakeupGain (double gain) noexcept;
+    void setDryMixGain (double gain) noexcept;
+    void setKeyHPFrequency (double hz) noexcept;
+    void setOutputGain (double gain) noexcept;
+    void setStereoDiffAmount (double amount) noexcept;
     void setKeyHPSlope (float normalisedValue) noexcept;
+    void setDelta (bool on) noexcept;
+    void setBypass (bool on) noexcept;
+    void setPeakFollowsRatio (bool follows) noexcept;
     void setPreciseMode (bool precise) noexcept;
 
     // Stereo frames.
@@ -90,6 +108,9 @@ private:
         HalfbandCoefficients() noexcept { designHalfbandPrototype (values); }
         alignas (16) double values[HalfbandResampler::tableSize];
     };
+
+    // The detector's rate: the internal rate, doubled for 4x detection.
+    double detectorRate() const noexcept;
 
     void initNoiseTable() noexcept;
     double nextNoise() noexcept;

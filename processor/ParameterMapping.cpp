@@ -59,96 +59,27 @@ double outputGainFor (float v) noexcept        { return std::exp (((double) v * 
 
 void applyParameterToEngine (DynamicsEngine& engine, int index, float v) noexcept
 {
-    auto& detector = engine.detector;
-
     switch (index)
     {
-        case thresholdParam:
-            engine.thresholdDb = thresholdDbFor (v);
-            engine.updateGainComputer();
-            break;
-
-        case peakCrestParam:
-            detector.crestDb = crestDbFor (v);
-            break;
-
-        case softKneeParam:
-            engine.kneeDb = kneeDbFor (v);
-            engine.updateGainComputer();
-            break;
-
-        case ratioParam:
-            engine.ratioFactor = ratioFactorFor (v);
-            engine.updateGainComputer();
-            break;
-
-        case attackParam:
-            engine.attackMs = attackMsFor (v);
-            detector.setAttack (engine.attackMs);
-            engine.updateSmoothing();
-            break;
-
-        case releasePeakParam:
-            engine.releasePeakMs = releaseMsFor (v);
-            detector.setReleasePeak (engine.releasePeakMs);
-            break;
-
-        case releaseRMSParam:
-            engine.releaseRMSMs = releaseMsFor (v);
-            detector.setReleaseRMS (engine.releaseRMSMs);
-            break;
-
-        case makeupParam:
-            engine.makeupGain = makeupGainFor (v);
-            break;
-
-        case dryMixParam:
-            engine.dryMixGain = dryMixGainFor (v);
-            break;
-
-        case keyHPFrequencyParam:
-            engine.keyHPFrequencyHz = keyHPFrequencyHzFor (v);
-            engine.updateKeyFilter();
-            break;
-
-        case outGainParam:
-            engine.outputGain = outputGainFor (v);
-            break;
-
-        case keyStereoDiffParam:
-            engine.stereoDiffAmount = (double) v;
-            break;
-
-        case keyHPSlopeParam:
-            engine.keyHPSlopeMode = keyHPSlopeModeFor (v);
-            engine.updateKeyFilter();
-            break;
-
-        case deltaParam:
-            engine.deltaFlag = v > 0.5f;
-            break;
-
-        case bypassParam:
-            engine.bypassFlag = v > 0.5f;
-            break;
-
-        case peakRatioParam:
-            engine.peakFollowsRatio = v >= 0.5f;
-            engine.updateGainComputer();
-            break;
-
-        case qualityParam:
-        {
-            // Recomputes every detector coefficient at the new rate, which
-            // also resets the second RMS release to 3x the release time.
-            const bool precise = ! (v > 0.5f);
-            engine.preciseMode = precise ? 1 : 0;
-            detector.setSampleRate (precise ? engine.internalRate * 2.0 : engine.internalRate);
-            break;
-        }
-
-        default:
-            break;
+        case thresholdParam:       engine.setThreshold (thresholdDbFor (v)); break;
+        case peakCrestParam:       engine.setPeakCrest (crestDbFor (v)); break;
+        case softKneeParam:        engine.setSoftKnee (kneeDbFor (v)); break;
+        case ratioParam:           engine.setRatioFactor (ratioFactorFor (v)); break;
+        case attackParam:          engine.setAttack (attackMsFor (v)); break;
+        case releasePeakParam:     engine.setReleasePeak (releaseMsFor (v)); break;
+        case releaseRMSParam:      engine.setReleaseRMS (releaseMsFor (v)); break;
+        case makeupParam:          engine.setMakeupGain (makeupGainFor (v)); break;
+        case dryMixParam:          engine.setDryMixGain (dryMixGainFor (v)); break;
+        case keyHPFrequencyParam:  engine.setKeyHPFrequency (keyHPFrequencyHzFor (v)); break;
+        case outGainParam:         engine.setOutputGain (outputGainFor (v)); break;
+        case keyStereoDiffParam:   engine.setStereoDiffAmount ((double) v); break;
+        case keyHPSlopeParam:      engine.setKeyHPSlope (v); break;
+        case deltaParam:           engine.setDelta (v > 0.5f); break;
+        case bypassParam:          engine.setBypass (v > 0.5f); break;
+        case peakRatioParam:       engine.setPeakFollowsRatio (v >= 0.5f); break;
+        // Precise below the middle; exactly 0.5 stays precise.
+        case qualityParam:         engine.setPreciseMode (! (v > 0.5f)); break;
+        default:                   break;
     }
 }
 

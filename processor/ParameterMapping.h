@@ -19,10 +19,11 @@ double dryMixGainFor (float v) noexcept;
 double keyHPFrequencyHzFor (float v) noexcept;
 double outputGainFor (float v) noexcept;
 
-// Writes one normalised value into the engine and runs the update operations
-// that depend on it. Runs on the thread that owns the engine (the audio
-// thread once processing has started). Indices outside 0..16 do nothing;
-// the Delta/Bypass exclusion is the processor's job, not the engine's.
+// Converts one normalised value to its physical unit and hands it to the
+// engine's setter, which runs the update that depends on it. Runs on the
+// thread that owns the engine (the audio thread once processing has started).
+// Indices outside 0..16 do nothing; the Delta/Bypass exclusion is the
+// processor's job, not the engine's.
 void applyParameterToEngine (DynamicsEngine& engine, int index, float value) noexcept;
 
 } // namespace vantreel

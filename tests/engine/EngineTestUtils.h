@@ -31,28 +31,28 @@ struct EngineSettings
     bool bypass = false;
 };
 
-// Applies every setting the way the processor does, then prepares the engine.
+// Applies every setting the way the processor does: through the engine's
+// setters in parameter-index order (as a program is applied), then the rate
+// and the reset of prepare-to-play.
 inline std::unique_ptr<DynamicsEngine> makeEngine (const EngineSettings& s)
 {
     auto e = std::make_unique<DynamicsEngine>();
-    e->thresholdDb = s.thresholdDb;
-    e->ratioFactor = s.ratioFactor;
-    e->kneeDb = s.kneeDb;
-    e->peakFollowsRatio = s.peakFollowsRatio;
-    e->updateGainComputer();
-    e->detector.crestDb = s.crestDb;
+    e->setThreshold (s.thresholdDb);
+    e->setPeakCrest (s.crestDb);
+    e->setSoftKnee (s.kneeDb);
+    e->setRatioFactor (s.ratioFactor);
     e->setAttack (s.attackMs);
     e->setReleasePeak (s.releasePeakMs);
     e->setReleaseRMS (s.releaseRMSMs);
-    e->makeupGain = s.makeupGain;
-    e->dryMixGain = s.dryMixGain;
-    e->outputGain = s.outputGain;
-    e->stereoDiffAmount = s.stereoDiffAmount;
-    e->keyHPFrequencyHz = s.keyHPFrequencyHz;
-    e->updateKeyFilter();
+    e->setMakeupGain (s.makeupGain);
+    e->setDryMixGain (s.dryMixGain);
+    e->setKeyHPFrequency (s.keyHPFrequencyHz);
+    e->setOutputGain (s.outputGain);
+    e->setStereoDiffAmount (s.stereoDiffAmount);
     e->setKeyHPSlope (s.keyHPSlope);
-    e->deltaFlag = s.delta;
-    e->bypassFlag = s.bypass;
+    e->setDelta (s.delta);
+    e->setBypass (s.bypass);
+    e->setPeakFollowsRatio (s.peakFollowsRatio);
     e->setPreciseMode (s.precise);
     e->setSampleRate (s.hostRate);
     e->reset();
