@@ -1,6 +1,5 @@
 #include "CorlathAudioProcessor.h"
 
-#include "CorlathAudioProcessorEditor.h"
 #include "GlobalSettings.h"
 #include "ParameterMapping.h"
 #include "ParameterText.h"
@@ -197,8 +196,10 @@ bool CorlathAudioProcessor::acceptsMidi() const                     { return fal
 bool CorlathAudioProcessor::producesMidi() const                    { return false; }
 double CorlathAudioProcessor::getTailLengthSeconds() const          { return 0.0; }
 
-juce::AudioProcessorEditor* CorlathAudioProcessor::createEditor()   { return new CorlathAudioProcessorEditor (*this); }
-bool CorlathAudioProcessor::hasEditor() const                       { return true; }
+// The window belongs to the plug-in (plugin/), which builds on both this
+// library and the editor's.
+juce::AudioProcessorEditor* CorlathAudioProcessor::createEditor()   { return nullptr; }
+bool CorlathAudioProcessor::hasEditor() const                       { return false; }
 
 //==============================================================================
 int CorlathAudioProcessor::getNumParameters()

@@ -54,6 +54,8 @@ public:
     bool producesMidi() const override;
     double getTailLengthSeconds() const override;
 
+    // No window here: the plug-in's processor (plugin/PluginFactory.cpp)
+    // overrides both with the editor, so this library needs no GUI.
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
