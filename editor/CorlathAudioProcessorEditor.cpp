@@ -3,6 +3,7 @@
 #include "CorlathAudioProcessor.h"
 #include "InfoScreenSettingsTab.h"
 #include "ParameterIndex.h"
+#include "ParameterRanges.h"
 #include "ParameterText.h"
 #include "VantreelImages.h"
 
@@ -350,62 +351,92 @@ void CorlathAudioProcessorEditor::setSliderMode (juce::String mode)
 //==============================================================================
 void CorlathAudioProcessorEditor::timerCallback()
 {
+    // One snapshot of the parameters per tick, so every part of the window
+    // shows the same values.
+    const auto values = readParameters();
+
+    showSliderMode();
+    showParameters (values);
+    updateTransferDisplay (values);
+    updateReductionMeter (values[vantreel::meterScaleParam]);
+    updateLights();
+    updateControlAlphas();
+}
+
+CorlathAudioProcessorEditor::ParameterValues CorlathAudioProcessorEditor::readParameters() const
+{
     auto& p = getProcessor();
-    float params[vantreel::numNamedParams];
+    ParameterValues values;
 
     for (int i = 0; i < vantreel::numNamedParams; ++i)
-        params[i] = p.params[i].load (std::memory_order_relaxed);
+        values[(size_t) i] = p.params[i].load (std::memory_order_relaxed);
 
+    return values;
+}
+
+void CorlathAudioProcessorEditor::showSliderMode()
+{
     if (infoScreen.settingsTab != nullptr)
-        infoScreen.settingsTab->setSliderMode (p.sliderMode);
+        infoScreen.settingsTab->setSliderMode (getProcessor().sliderMode);
+}
 
-    for (int k = 0; k < (int) sliders.size(); ++k)
-        sliders[(size_t) k]->setValue (params[k], juce::dontSendNotification);
+void CorlathAudioProcessorEditor::showParameters (const ParameterValues& values)
+{
+    for (size_t k = 0; k < sliders.size(); ++k)
+        sliders[k]->setValue (values[k], juce::dontSendNotification);
 
-    deltaButton.setToggleState (params[vantreel::deltaParam] > 0.5f, juce::dontSendNotification);
-    bypassButton.setToggleState (params[vantreel::bypassParam] > 0.5f, juce::dontSendNotification);
-    qualityButton.setToggleState (params[vantreel::qualityParam] > 0.5f, juce::dontSendNotification);
-    peakRatioButton.setToggleState (params[vantreel::peakRatioParam] > 0.5f, juce::dontSendNotification);
+    deltaButton.setToggleState (values[vantreel::deltaParam] > 0.5f, juce::dontSendNotification);
+    bypassButton.setToggleState (values[vantreel::bypassParam] > 0.5f, juce::dontSendNotification);
+    qualityButton.setToggleState (values[vantreel::qualityParam] > 0.5f, juce::dontSendNotification);
+    peakRatioButton.setToggleState (values[vantreel::peakRatioParam] > 0.5f, juce::dontSendNotification);
 
-    const float slope = params[vantreel::keyHPSlopeParam];
+    const float slope = values[vantreel::keyHPSlopeParam];
     keyHPSlope.setSelectedId (slope < 0.1f ? 1 : slope < 0.2f ? 2 : slope < 0.3f ? 3 : 4, juce::dontSendNotification);
+}
 
-    // Transfer display, in the processor's own mappings (single precision).
+void CorlathAudioProcessorEditor::updateTransferDisplay (const ParameterValues& values)
+{
+    // The processor's own mappings, in single precision.
+    using namespace vantreel;
+    auto& t = transferFunction;
+    const float makeup = values[makeupParam];
+    const float dry = values[dryMixParam];
+    const float r = values[ratioParam];
+    const float makeupCut = 1.0f - 2.0f * makeup;
+    constexpr auto drySpanDb = (float) dryMixSpanDb;
+
+    t.thresholdDb = values[thresholdParam] * (float) thresholdFullScaleDb;
+    t.crestDb = values[peakCrestParam] * (float) peakCrestFullScaleDb;
+    t.kneeDb = values[softKneeParam] * (float) softKneeFullScaleDb;
+    t.peakSlope = 0.125f;
+    t.ratioSlope = 1.0f / (r * r * r * 7.0f + 1.0f);
+    t.peakRatioMode = values[peakRatioParam];
+    t.makeupDb = makeup < 0.5f ? makeupCut * makeupCut * (float) makeupLowerFullScaleDb
+                               : makeup * (float) makeupUpperSpanDb - (float) makeupUpperOffsetDb;
+    t.dryDb = drySpanDb - dry * drySpanDb;
+
+    if (dry == 0.0f)
+        t.dryDb = 180.0f;   // no dry signal: no readout
+
+    t.outGainDb = values[outGainParam] * (float) outGainSpanDb - (float) outGainOffsetDb;
+    t.needsRepaint = true;
+
+    if (t.needsRepaint)
     {
-        auto& t = transferFunction;
-        const float makeup = params[vantreel::makeupParam];
-        const float dry = params[vantreel::dryMixParam];
-        const float r = params[vantreel::ratioParam];
-        const float makeupCut = 1.0f - 2.0f * makeup;
-
-        t.thresholdDb = params[vantreel::thresholdParam] * -60.0f;
-        t.crestDb = params[vantreel::peakCrestParam] * 12.0f;
-        t.kneeDb = params[vantreel::softKneeParam] * 20.0f;
-        t.peakSlope = 0.125f;
-        t.ratioSlope = 1.0f / (r * r * r * 7.0f + 1.0f);
-        t.peakRatioMode = params[vantreel::peakRatioParam];
-        t.makeupDb = makeup < 0.5f ? makeupCut * makeupCut * -60.0f : makeup * 36.0f - 18.0f;
-        t.dryDb = 60.0f - dry * 60.0f;
-
-        if (dry == 0.0f)
-            t.dryDb = 180.0f;   // no dry signal: no readout
-
-        t.outGainDb = params[vantreel::outGainParam] * 24.0f - 12.0f;
-        t.needsRepaint = true;
-
-        if (t.needsRepaint)
-        {
-            t.repaint();
-            t.needsRepaint = false;
-        }
+        t.repaint();
+        t.needsRepaint = false;
     }
+}
 
+void CorlathAudioProcessorEditor::updateReductionMeter (float meterScale)
+{
+    auto& p = getProcessor();
     float gain = (float) p.currentGain.load (std::memory_order_relaxed);
 
     if (1e-5f > gain)
         gain = 1e-5f;
 
-    const float reductionDb = std::log (gain) * -8.685889f;
+    const float reductionDb = std::log (gain) * -vantreel::gainToDbFactorFloat;
 
     if (p.isSuspended())
     {
@@ -418,8 +449,6 @@ void CorlathAudioProcessorEditor::timerCallback()
         updateHold (reductionDb, slowHoldDb, slowHoldCounterMs, slowHoldWaitMs, slowHoldStepDb);
     }
 
-    const float meterScale = params[vantreel::meterScaleParam];
-
     if (copyIfChanged (reductionMeter.fastReductionDb, fastHoldDb))
         reductionMeter.repaint();
 
@@ -431,6 +460,11 @@ void CorlathAudioProcessorEditor::timerCallback()
 
     if (copyIfChanged (reductionMeterScale.scale, meterScale))
         reductionMeterScale.repaint();
+}
+
+void CorlathAudioProcessorEditor::updateLights()
+{
+    auto& p = getProcessor();
 
     // The light of the path that reduces more is lit; the other fades out.
     if (p.meterRmsGainDb.load (std::memory_order_relaxed) > p.meterPeakGainDb.load (std::memory_order_relaxed))
@@ -449,8 +483,6 @@ void CorlathAudioProcessorEditor::timerCallback()
 
     if (copyIfChanged (rmsled.level, rmsLedLevel))
         rmsled.repaint();
-
-    updateControlAlphas();
 }
 
 void CorlathAudioProcessorEditor::setSliderAlphas (float alpha, bool includeStereoDiff)

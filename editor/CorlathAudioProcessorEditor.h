@@ -5,6 +5,7 @@
 #include "LEDComponent.h"
 #include "LookAndFeelCustom.h"
 #include "LookAndFeelCustom2.h"
+#include "ParameterIndex.h"
 #include "ReductionMeterComponent.h"
 #include "ReductionMeterScaleComponent.h"
 #include "TranferFunctionComponent.h"
@@ -56,6 +57,16 @@ public:
     const std::array<BetterSlider*, 12>& getParameterSliders() const noexcept   { return sliders; }
 
 private:
+    using ParameterValues = std::array<float, vantreel::numNamedParams>;
+
+    // The steps of the 50 ms refresh, in the order the timer runs them.
+    ParameterValues readParameters() const;
+    void showSliderMode();
+    void showParameters (const ParameterValues&);
+    void updateTransferDisplay (const ParameterValues&);
+    void updateReductionMeter (float meterScale);
+    void updateLights();
+
     CorlathAudioProcessor& getProcessor() const noexcept;
     void setParameterFromEditor (int index, float value);
     void setSliderAlphas (float alpha, bool includeStereoDiff);

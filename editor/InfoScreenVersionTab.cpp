@@ -4,6 +4,11 @@
  #define VANTREEL_MONO 0
 #endif
 
+// From project(VERSION), through the processor library.
+#ifndef VANTREEL_VERSION_STRING
+ #error "VANTREEL_VERSION_STRING comes from the build (processor/CMakeLists.txt)"
+#endif
+
 namespace vantreel
 {
 namespace
@@ -14,7 +19,7 @@ const char* const productPage = "https://www.quillfenlabs.com/vantreel";
 
 juce::String versionText (bool monoBuild)
 {
-    return monoBuild ? "2.0.1 mono" : "2.0.1 stereo";
+    return juce::String (VANTREEL_VERSION_STRING) + (monoBuild ? " mono" : " stereo");
 }
 
 juce::String buildVersionText()

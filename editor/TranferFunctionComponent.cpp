@@ -1,11 +1,13 @@
 #include "TranferFunctionComponent.h"
 
+#include "ParameterRanges.h"
+
 #include <cmath>
 
 namespace
 {
-constexpr double dbToNeper = 0.11512925464970228;
-constexpr double nepersToDb = 8.685889638065037;
+constexpr double dbToNeper = vantreel::dbToGainFactor;
+constexpr double nepersToDb = vantreel::gainToDbFactor;
 }
 
 TranferFunctionComponent::TranferFunctionComponent (const juce::String& componentName)
@@ -50,8 +52,8 @@ bool TranferFunctionComponent::getDryWetReadout (juce::String& text, juce::Colou
     if (! (-dryDb > -60.0f))
         return false;
 
-    const float dryLin = std::exp (-dryDb * 0.115129255f);
-    const float wetLin = std::exp (makeupDb * 0.115129255f);
+    const float dryLin = std::exp (-dryDb * vantreel::dbToGainFactorFloat);
+    const float wetLin = std::exp (makeupDb * vantreel::dbToGainFactorFloat);
     const float k = 100.0f / (wetLin + dryLin);
     const float wetPercent = wetLin * k;
     const float dryPercent = dryLin * k;

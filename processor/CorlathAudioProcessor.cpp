@@ -1,18 +1,13 @@
 #include "CorlathAudioProcessor.h"
 
+#include "ChannelLoops.h"
 #include "GlobalSettings.h"
+#include "HostText.h"
 #include "ParameterMapping.h"
 #include "ParameterText.h"
 #include "StateChunk.h"
 
 using vantreel::ProgramBank;
-
-namespace
-{
-    // What the host's fixed fields hold besides the terminating NUL.
-    constexpr int maxNameBytes = 15;
-    constexpr int maxTextBytes = 23;
-}
 
 CorlathAudioProcessor::CorlathAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -137,49 +132,17 @@ void CorlathAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     }
 }
 
-#if ! VANTREEL_MONO
 bool CorlathAudioProcessor::processChannels (juce::AudioBuffer<float>& buffer, double& gain,
                                              double& peakGainDb, double& rmsGainDb) noexcept
 {
-    const int numSamples = buffer.getNumSamples();
-    const int numInputs = getTotalNumInputChannels();
-    bool processed = false;
+    const vantreel::ChannelCounts counts { getTotalNumInputChannels(), getTotalNumOutputChannels() };
+    const vantreel::FrameMeters meters { gain, peakGainDb, rmsGainDb };
 
-    if (numInputs == 2 && buffer.getNumChannels() >= 2 && numSamples > 0)
-    {
-        auto* left = buffer.getWritePointer (0);
-        auto* right = buffer.getWritePointer (1);
-
-        if (takesOversampledPath())
-        {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                double l = left[i], r = right[i];
-                engine->processSampleOversampled (l, r, &gain, &peakGainDb, &rmsGainDb);
-                left[i] = (float) l;
-                right[i] = (float) r;
-            }
-        }
-        else
-        {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                double l = left[i], r = right[i];
-                engine->processSample (l, r, &gain, &peakGainDb, &rmsGainDb);
-                left[i] = (float) l;
-                right[i] = (float) r;
-            }
-        }
-
-        processed = true;
-    }
-
-    for (int channel = numInputs; channel < getTotalNumOutputChannels() && channel < buffer.getNumChannels(); ++channel)
-        buffer.clear (channel, 0, numSamples);
-
-    return processed;
+    if constexpr (numMainChannels == 1)
+        return vantreel::processMonoChannels (*engine, takesOversampledPath(), counts, buffer, meters);
+    else
+        return vantreel::processStereoChannels (*engine, takesOversampledPath(), counts, buffer, meters);
 }
-#endif
 
 //==============================================================================
 bool CorlathAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -215,7 +178,7 @@ const juce::String CorlathAudioProcessor::getParameterName (int index)
 juce::String CorlathAudioProcessor::getParameterName (int index, int maximumStringLength)
 {
     // JUCE's VST2 wrapper asks for 32 characters, the host's field holds 15 bytes.
-    return vantreel::cutToUtf8Bytes (getParameterName (index), juce::jmax (0, juce::jmin (maximumStringLength, maxNameBytes)));
+    return vantreel::cutToUtf8Bytes (getParameterName (index), juce::jmax (0, juce::jmin (maximumStringLength, vantreel::maxNameBytes)));
 }
 
 float CorlathAudioProcessor::getParameter (int index)
@@ -256,7 +219,7 @@ const juce::String CorlathAudioProcessor::getParameterText (int index)
     if (auto toText = vantreel::getValueToTextFunction (index))
         toText (value, text);
 
-    return vantreel::cutToUtf8Bytes (text, maxTextBytes);
+    return vantreel::cutToUtf8Bytes (text, vantreel::maxTextBytes);
 }
 
 bool CorlathAudioProcessor::isParameterAutomatable (int) const   { return true; }
@@ -292,7 +255,7 @@ const juce::String CorlathAudioProcessor::getProgramName (int index)
         return "Invalid";
 
     // JUCE's wrapper copies 24 bytes plus the NUL; the host's field holds 24 in all.
-    return vantreel::cutToUtf8Bytes ((*programSlots)[index].name, maxTextBytes);
+    return vantreel::cutToUtf8Bytes ((*programSlots)[index].name, vantreel::maxTextBytes);
 }
 
 void CorlathAudioProcessor::changeProgramName (int index, const juce::String& newName)

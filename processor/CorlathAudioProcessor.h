@@ -99,11 +99,9 @@ public:
 private:
     void applyPendingParameterChanges() noexcept;
 
-    // This build's part of processBlock: runs the engine over the channels it
-    // processes, leaving the meter values of the last frame in the three
-    // arguments, and clears the surplus outputs. Returns whether the engine
-    // ran. The stereo form is in CorlathAudioProcessor.cpp, the mono form in
-    // mono/.
+    // This build's loop of ChannelLoops.h: runs the engine over the channels
+    // it processes, leaving the meter values of the last frame in the three
+    // arguments. Returns whether the engine ran.
     bool processChannels (juce::AudioBuffer<float>& buffer, double& gain,
                           double& peakGainDb, double& rmsGainDb) noexcept;
     bool takesOversampledPath() const noexcept   { return preparedSampleRate < vantreel::DynamicsEngine::oversampledPathLimitHz; }

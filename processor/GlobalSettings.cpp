@@ -1,6 +1,6 @@
 #include "GlobalSettings.h"
 
-#include "StateChunk.h"
+#include "XmlHelpers.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,7 @@
 #include "ParameterMapping.h"
 
 #include "ParameterIndex.h"
-#include "ParameterText.h"
+#include "ParameterRanges.h"
 
 #include <cmath>
 
@@ -10,8 +10,6 @@ namespace vantreel
 
 namespace
 {
-    constexpr double dbToGainFactor = 0.11512925464970228;
-
     double cubed (float v) noexcept
     {
         const double d = v;
@@ -19,12 +17,23 @@ namespace
     }
 }
 
-double thresholdDbFor (float v) noexcept   { return (double) v * -60.0; }
-double crestDbFor (float v) noexcept       { return (double) v * 12.0; }
-double kneeDbFor (float v) noexcept        { return (double) v * 20.0; }
+float mapLogRange (float v, float lo, float hi) noexcept
+{
+    const float a = std::log (lo);
+    const float b = std::log (hi);
+    float f = std::exp ((b - a) * (v + 0.000001f) + a);
+
+    if (f < lo) f = lo;
+    if (f > hi) f = hi;
+    return f;
+}
+
+double thresholdDbFor (float v) noexcept   { return (double) v * thresholdFullScaleDb; }
+double crestDbFor (float v) noexcept       { return (double) v * peakCrestFullScaleDb; }
+double kneeDbFor (float v) noexcept        { return (double) v * softKneeFullScaleDb; }
 double ratioFactorFor (float v) noexcept   { return 1.0 - (double) v; }
-double attackMsFor (float v) noexcept      { return cubed (v) * 499.99 + 0.01; }
-double releaseMsFor (float v) noexcept     { return cubed (v) * 1995.0 + 5.0; }
+double attackMsFor (float v) noexcept      { return cubed (v) * attackSpanMs + attackMinMs; }
+double releaseMsFor (float v) noexcept     { return cubed (v) * releaseSpanMs + releaseMinMs; }
 
 double makeupGainFor (float v) noexcept
 {
@@ -35,11 +44,11 @@ double makeupGainFor (float v) noexcept
         // The square is taken in float, then widened.
         const float a = 1.0f - 2.0f * v;
         const float squared = a * a;
-        db = -60.0 * (double) squared;
+        db = makeupLowerFullScaleDb * (double) squared;
     }
     else
     {
-        db = (double) v * 36.0 - 18.0;
+        db = (double) v * makeupUpperSpanDb - makeupUpperOffsetDb;
     }
 
     return std::exp (db * dbToGainFactor);
@@ -48,14 +57,16 @@ double makeupGainFor (float v) noexcept
 double dryMixGainFor (float v) noexcept
 {
     // Single precision throughout, like the meter's dB conversion.
+    constexpr auto spanDb = (float) dryMixSpanDb;
+
     if (v > 0.0f)
-        return (double) std::exp ((v * 60.0f - 60.0f) * 0.115129255f);
+        return (double) std::exp ((v * spanDb - spanDb) * dbToGainFactorFloat);
 
     return 0.0;
 }
 
-double keyHPFrequencyHzFor (float v) noexcept  { return (double) mapLogRange (v, 30.0f, 400.0f); }
-double outputGainFor (float v) noexcept        { return std::exp (((double) v * 24.0 - 12.0) * dbToGainFactor); }
+double keyHPFrequencyHzFor (float v) noexcept  { return (double) mapLogRange (v, keyHPMinHz, keyHPMaxHz); }
+double outputGainFor (float v) noexcept        { return std::exp (((double) v * outGainSpanDb - outGainOffsetDb) * dbToGainFactor); }
 
 void applyParameterToEngine (DynamicsEngine& engine, int index, float v) noexcept
 {

@@ -8,6 +8,10 @@ namespace vantreel
 // Physical values of the engine parameters (indices 0 to 16). Each keeps its
 // own precision rule: some are computed in float and widened, because saved
 // projects were tuned against exactly these results.
+// Logarithmic map of v onto lo..hi, all in single precision. The small lift
+// of v means 0 lands just above lo; the clamp keeps 1 at hi.
+float mapLogRange (float v, float lo, float hi) noexcept;
+
 double thresholdDbFor (float v) noexcept;
 double crestDbFor (float v) noexcept;
 double kneeDbFor (float v) noexcept;

@@ -1,6 +1,8 @@
 #include "ParameterText.h"
 
 #include "ParameterIndex.h"
+#include "ParameterMapping.h"
+#include "ParameterRanges.h"
 
 #include <charconv>
 #include <cmath>
@@ -55,20 +57,9 @@ juce::String roundedText (double x)
     return juce::String (juce::roundToInt (x));
 }
 
-float mapLogRange (float v, float lo, float hi) noexcept
-{
-    const float a = std::log (lo);
-    const float b = std::log (hi);
-    float f = std::exp ((b - a) * (v + 0.000001f) + a);
-
-    if (f < lo) f = lo;
-    if (f > hi) f = hi;
-    return f;
-}
-
-void thresholdToText (double x, juce::String& text)   { text = fixedText (x * -60.0, 1) + dB; }
-void peakCrestToText (double x, juce::String& text)   { text = fixedText (x * 12.0, 1) + dB; }
-void softKneeToText (double x, juce::String& text)    { text = fixedText (x * 20.0, 1) + dB; }
+void thresholdToText (double x, juce::String& text)   { text = fixedText (x * thresholdFullScaleDb, 1) + dB; }
+void peakCrestToText (double x, juce::String& text)   { text = fixedText (x * peakCrestFullScaleDb, 1) + dB; }
+void softKneeToText (double x, juce::String& text)    { text = fixedText (x * softKneeFullScaleDb, 1) + dB; }
 
 void ratioToText (double x, juce::String& text)
 {
@@ -82,7 +73,7 @@ void ratioToText (double x, juce::String& text)
 
 void attackToText (double x, juce::String& text)
 {
-    const double attackMs = x * x * x * 499.99 + 0.01;
+    const double attackMs = x * x * x * attackSpanMs + attackMinMs;
 
     if (attackMs < 1.0)
         text = fixedText (attackMs, 2);
@@ -96,8 +87,8 @@ void attackToText (double x, juce::String& text)
 
 void releaseToText (double x, juce::String& text)
 {
-    const double t = x * x * x * 1995.0;
-    const double releaseMs = t + 5.0;
+    const double t = x * x * x * releaseSpanMs;
+    const double releaseMs = t + releaseMinMs;
 
     // Seconds start only where the rounded time would reach 1000 ms + 5.
     if (releaseMs < 10.0)
@@ -113,28 +104,28 @@ void makeupToText (double x, juce::String& text)
     if (x < 0.5)
     {
         const double a = 1.0 - x * 2.0;
-        text = fixedText (a * a * -60.0, 2) + dB;
+        text = fixedText (a * a * makeupLowerFullScaleDb, 2) + dB;
     }
     else
     {
-        text = fixedText (x * 36.0 - 18.0, 1) + dB;
+        text = fixedText (x * makeupUpperSpanDb - makeupUpperOffsetDb, 1) + dB;
     }
 }
 
 void dryMixToText (double x, juce::String& text)
 {
     if (x > 0.0)
-        text = fixedText (x * 60.0 - 60.0, 1) + dB;
+        text = fixedText (x * dryMixSpanDb - dryMixSpanDb, 1) + dB;
     else
         text = "Off";
 }
 
 void keyHPFrequencyToText (double x, juce::String& text)
 {
-    text = roundedText ((double) mapLogRange ((float) x, 30.0f, 400.0f)) + " Hz";
+    text = roundedText (keyHPFrequencyHzFor ((float) x)) + " Hz";
 }
 
-void outGainToText (double x, juce::String& text)       { text = fixedText (x * 24.0 - 12.0, 1) + dB; }
+void outGainToText (double x, juce::String& text)       { text = fixedText (x * outGainSpanDb - outGainOffsetDb, 1) + dB; }
 void keyStereoDiffToText (double x, juce::String& text) { text = fixedText (x * 100.0, 1) + " %"; }
 
 void keyHPSlopeToText (double x, juce::String& text)
@@ -180,31 +171,6 @@ const char* getParameterNameText (int index) noexcept
     };
 
     return isNamedParameter (index) ? names[index] : "";
-}
-
-juce::String cutToUtf8Bytes (const juce::String& text, int maxBytes)
-{
-    if ((int) text.getNumBytesAsUTF8() <= maxBytes)
-        return text;
-
-    auto start = text.getCharPointer();
-    auto end = start;
-    int bytes = 0;
-
-    while (! end.isEmpty())
-    {
-        auto next = end;
-        next.getAndAdvance();
-        const auto charBytes = (int) (next.getAddress() - end.getAddress());
-
-        if (bytes + charBytes > maxBytes)
-            break;
-
-        bytes += charBytes;
-        end = next;
-    }
-
-    return juce::String (start, end);
 }
 
 } // namespace vantreel

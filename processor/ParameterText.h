@@ -24,10 +24,6 @@ void peakRatioToText      (double value, juce::String& text);
 void qualityToText        (double value, juce::String& text);
 void meterScaleToText     (double value, juce::String& text);
 
-// Logarithmic map of v onto lo..hi, all in single precision. The small lift
-// of v means 0 lands just above lo; the clamp keeps 1 at hi.
-float mapLogRange (float v, float lo, float hi) noexcept;
-
 // Number forms of the texts: fixed with n decimals, halves away from zero and
 // a minus sign for every negative value (also when all digits are 0); and the
 // nearest integer with ties to even (juce::roundToInt).
@@ -37,9 +33,5 @@ juce::String roundedText (double x);
 // The value-to-text function of a parameter index, or nullptr for 18 to 20.
 using ValueToTextFunction = void (*) (double, juce::String&);
 ValueToTextFunction getValueToTextFunction (int index) noexcept;
-
-// Cuts a text to at most maxBytes bytes of UTF-8 without splitting a character:
-// the host's fixed fields hold 15 (names) or 23 (texts) bytes and a NUL.
-juce::String cutToUtf8Bytes (const juce::String& text, int maxBytes);
 
 } // namespace vantreel

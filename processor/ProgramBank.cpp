@@ -1,6 +1,7 @@
 #include "ProgramBank.h"
 
 #include "StateChunk.h"
+#include "XmlHelpers.h"
 
 namespace vantreel
 {

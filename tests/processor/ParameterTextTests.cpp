@@ -1,4 +1,6 @@
 #include "CorlathAudioProcessor.h"
+#include "HostText.h"
+#include "ParameterMapping.h"
 #include "ParameterText.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "CorlathAudioProcessor.h"
 #include "StateChunk.h"
+#include "XmlHelpers.h"
 
 #include <gtest/gtest.h>
 
