@@ -1,165 +1,54 @@
-// Renders every editor component in representative states into one PNG for
-// review:  vantreel_contact_sheet <output.png>
+// Renders the editor window and every editor component in representative
+// states into one PNG for review:  vantreel_contact_sheet <output.png>
+//
+// The window is the plug-in's own editor on a real processor, so the sheet
+// shows the layout exactly as it ships.
 #include "BetterSlider.h"
+#include "CorlathAudioProcessor.h"
+#include "CorlathAudioProcessorEditor.h"
 #include "InfoScreen.h"
 #include "InfoScreenSettingsTab.h"
 #include "LEDComponent.h"
 #include "LookAndFeelCustom.h"
-#include "LookAndFeelCustom2.h"
+#include "ParameterIndex.h"
 #include "ReductionMeterComponent.h"
 #include "ReductionMeterScaleComponent.h"
 #include "TranferFunctionComponent.h"
 #include "VantreelImages.h"
 
-#if VANTREEL_HAVE_PARAMETER_TEXT
- #include "ParameterText.h"
-#endif
-
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
 
 namespace
 {
-using TextFunction = BetterSlider::ValueTextFunction;
-
-#if VANTREEL_HAVE_PARAMETER_TEXT
-constexpr TextFunction thresholdText = vantreel::thresholdToText, ratioText = vantreel::ratioToText,
-                       crestText = vantreel::peakCrestToText, kneeText = vantreel::softKneeToText,
-                       makeupText = vantreel::makeupToText, attackText = vantreel::attackToText,
-                       releaseText = vantreel::releaseToText, dryText = vantreel::dryMixToText,
-                       keyHPText = vantreel::keyHPFrequencyToText, outGainText = vantreel::outGainToText,
-                       stereoDiffText = vantreel::keyStereoDiffToText;
-#else
-constexpr TextFunction thresholdText = nullptr, ratioText = nullptr, crestText = nullptr, kneeText = nullptr,
-                       makeupText = nullptr, attackText = nullptr, releaseText = nullptr, dryText = nullptr,
-                       keyHPText = nullptr, outGainText = nullptr, stereoDiffText = nullptr;
-#endif
-
 juce::Image fromMemory (const char* data, int size)
 {
     return juce::ImageCache::getFromMemory (data, size);
 }
 
-void setUpKnob (BetterSlider& slider, juce::LookAndFeel& lookAndFeel, TextFunction text, double value, bool valueBox)
+// The window as the host shows it, with a setting that lights most of it up.
+void setUpEditorPreview (CorlathAudioProcessor& processor, CorlathAudioProcessorEditor& editor)
 {
-    slider.setLookAndFeel (&lookAndFeel);
-    slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    slider.setTextBoxStyle (valueBox ? juce::Slider::NoTextBox : juce::Slider::TextBoxBelow, true, 50, 18);
-    slider.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffffffff));
-    slider.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0xff000000));
-    slider.setColour (juce::Slider::textBoxHighlightColourId, juce::Colour (0xffffffff));
-    slider.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0xb2000000));
-    slider.valueTextFunction = text;
-    slider.setRange (0.0, 1.0, 0.0);
-    slider.setValue (value, juce::dontSendNotification);
+    using namespace vantreel;
+    const std::pair<int, float> values[] = {
+        { thresholdParam, 0.33f }, { peakCrestParam, 0.25f }, { softKneeParam, 0.3f }, { ratioParam, 0.62f },
+        { attackParam, 0.275f }, { releasePeakParam, 0.4174f }, { releaseRMSParam, 0.497f },
+        { makeupParam, 0.58f }, { dryMixParam, 0.0f }, { keyHPFrequencyParam, 0.425f }, { outGainParam, 0.5f },
+        { keyStereoDiffParam, 1.0f }, { keyHPSlopeParam, 0.3f }, { deltaParam, 0.0f }, { bypassParam, 0.0f },
+        { peakRatioParam, 0.0f }, { qualityParam, 1.0f }, { meterScaleParam, 0.25f },
+    };
+
+    for (auto [index, value] : values)
+        processor.setParameter (index, value);
+
+    // 6.5 dB of gain reduction, the peak path reducing more.
+    processor.currentGain = std::pow (10.0, -6.5 / 20.0);
+    processor.meterPeakGainDb = -6.5;
+    processor.meterRmsGainDb = -3.0;
+
+    editor.timerCallback();
 }
-
-// The editor window's children at their places, for a look at the whole.
-struct LayoutPreview : public juce::Component
-{
-    LayoutPreview (LookAndFeelCustom& laf, LookAndFeelCustom2& laf2)
-    {
-        setSize (717, 257);
-
-        struct KnobSpec { BetterSlider* slider; int x, y, w, h; TextFunction text; double value; };
-        const KnobSpec specs[] = {
-            { &threshold, 94, 28, 70, 86, thresholdText, 0.33 },   { &peakCrest, 170, 39, 50, 68, crestText, 0.25 },
-            { &ratio, 311, 28, 70, 86, ratioText, 0.62 },          { &softKnee, 230, 39, 50, 68, kneeText, 0.3 },
-            { &makeup, 635, 28, 70, 86, makeupText, 0.58 },        { &attack, 121, 155, 70, 86, attackText, 0.275 },
-            { &releasePeak, 207, 155, 70, 86, releaseText, 0.4174 }, { &releaseRMS, 285, 155, 70, 86, releaseText, 0.497 },
-            { &dryMix, 644, 133, 50, 68, dryText, 0.0 },           { &keyHP, 17, 103, 50, 68, keyHPText, 0.425 },
-            { &outGain, 642, 223, 55, 21, outGainText, 0.5 },      { &stereoDiff, 15, 223, 55, 21, stereoDiffText, 1.0 },
-        };
-
-        for (const auto& spec : specs)
-        {
-            const bool valueBox = spec.w == 55;
-            addAndMakeVisible (*spec.slider);
-            setUpKnob (*spec.slider, valueBox ? static_cast<juce::LookAndFeel&> (laf2) : laf, spec.text, spec.value, valueBox);
-            spec.slider->setBounds (spec.x, spec.y, spec.w, spec.h);
-        }
-
-        addAndMakeVisible (slope);
-        slope.setLookAndFeel (&laf);
-        slope.setJustificationType (juce::Justification::centred);
-        slope.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0x00ff0000));
-        slope.setColour (juce::ComboBox::outlineColourId, juce::Colour (0xb2000000));
-        slope.setColour (juce::ComboBox::textColourId, juce::Colour (0xffffffff));
-        slope.addItemList ({ "Off", "3dB/Oct", "6dB/Oct", "12dB/Oct" }, 1);
-        slope.setSelectedId (4, juce::dontSendNotification);
-        slope.setBounds (15, 59, 55, 21);
-
-        struct ButtonSpec { juce::ImageButton* button; const char* off; int offSize; const char* on; int onSize; int x, y; bool state; };
-        const ButtonSpec buttons[] = {
-            { &delta, VantreelImages::deltaOffPng, VantreelImages::deltaOffPngSize, VantreelImages::deltaOnPng, VantreelImages::deltaOnPngSize, 507, 197, false },
-            { &bypass, VantreelImages::bypassOffPng, VantreelImages::bypassOffPngSize, VantreelImages::bypassOnPng, VantreelImages::bypassOnPngSize, 565, 197, false },
-            { &quality, VantreelImages::qualityOffPng, VantreelImages::qualityOffPngSize, VantreelImages::qualityOnPng, VantreelImages::qualityOnPngSize, 400, 197, true },
-            { &peakRatio, VantreelImages::peakRatioOffPng, VantreelImages::peakRatioOffPngSize, VantreelImages::peakRatioOnPng, VantreelImages::peakRatioOnPngSize, 286, 37, false },
-            { &info, VantreelImages::infoOffPng, VantreelImages::infoOffPngSize, VantreelImages::infoOnPng, VantreelImages::infoOnPngSize, 465, 212, false },
-        };
-
-        for (const auto& spec : buttons)
-        {
-            addAndMakeVisible (*spec.button);
-            const auto off = fromMemory (spec.off, spec.offSize);
-            spec.button->setImages (true, false, false, off, 1.0f, {}, off, 1.0f, {},
-                                    fromMemory (spec.on, spec.onSize), 1.0f, {}, 0.5f);
-            spec.button->setClickingTogglesState (true);
-            spec.button->setToggleState (spec.state, juce::dontSendNotification);
-            spec.button->setTopLeftPosition (spec.x, spec.y);
-        }
-
-        addAndMakeVisible (transfer);
-        transfer.setBounds (413, 50, 130, 130);
-        transfer.thresholdDb = -19.8f;
-        transfer.ratioSlope = 0.4f;
-        transfer.kneeDb = 6.0f;
-        transfer.crestDb = 3.0f;
-        transfer.makeupDb = 4.0f;
-        transfer.dryDb = 180.0f;
-
-        addAndMakeVisible (scale);
-        scale.setBounds (549, 47, 25, 133);
-        scale.scale = 0.25f;
-        addAndMakeVisible (meter);
-        meter.setBounds (576, 52, 30, 130);
-        meter.scale = 0.25f;
-        meter.fastReductionDb = 4.2f;
-        meter.slowReductionDb = 6.5f;
-
-        addAndMakeVisible (peakLed);
-        peakLed.setTopLeftPosition (264, 133);
-        addAndMakeVisible (rmsLed);
-        rmsLed.setTopLeftPosition (274, 133);
-        rmsLed.stripVariant = 1;
-        rmsLed.level = 1.0f;
-        peakLed.level = 0.3f;
-    }
-
-    ~LayoutPreview() override
-    {
-        for (auto* child : getChildren())
-            child->setLookAndFeel (nullptr);
-    }
-
-    void paint (juce::Graphics& g) override
-    {
-        g.fillAll (juce::Colours::black);
-        g.drawImage (fromMemory (VantreelImages::backgroundPng, VantreelImages::backgroundPngSize),
-                     0, 0, 717, 257, 0, 0, 717, 257, false);
-    }
-
-    BetterSlider threshold { "threshold" }, peakCrest { "peakCrest" }, ratio { "ratio" }, softKnee { "softKnee" },
-                 makeup { "makeupSlider" }, attack { "attack" }, releasePeak { "releasePeak" },
-                 releaseRMS { "releaseRMS" }, dryMix { "dryMix" }, keyHP { "keyHPFrequency" },
-                 outGain { "outGain" }, stereoDiff { "keyStereoDiff" };
-    juce::ComboBox slope { "keyHPSlope" };
-    juce::ImageButton delta { "deltaButton" }, bypass { "bypassButton" }, quality { "qualityButton" },
-                      peakRatio { "peakRatioButton" }, info { "infoButton" };
-    TranferFunctionComponent transfer { "transferFunction" };
-    ReductionMeterScaleComponent scale { "reductionMeterScale" };
-    ReductionMeterComponent meter { "reductionMeter" };
-    LEDComponent peakLed { "peakled" }, rmsLed { "rmsled" };
-};
 
 class Sheet
 {
@@ -212,36 +101,38 @@ int main (int argc, char* argv[])
         return 2;
     }
 
+    // The processor reads the global settings file and writes it when it is
+    // missing: a fresh home keeps the developer's own file out of it.
+    const auto home = juce::File::createTempFile ("contact-sheet-home");
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
     juce::ScopedJuceInitialiser_GUI juceGui;
     LookAndFeelCustom laf;
-    LookAndFeelCustom2 laf2;
     juce::LookAndFeel::setDefaultLookAndFeel (&laf);
 
     {
         Sheet sheet (1000, 1270);
         int y = 24;
 
-        sheet.heading ("Editor layout (717 x 257)", 16, y);
-        {
-            LayoutPreview preview (laf, laf2);
-            sheet.place (preview, 16, y + 10);
-        }
+        sheet.heading ("Editor window (717 x 257)", 16, y);
+        CorlathAudioProcessor processor;
+        CorlathAudioProcessorEditor editor (processor);
+        setUpEditorPreview (processor, editor);
+        sheet.place (editor, 16, y + 10);
         y += 290;
 
+        // The editor's own controls from here on, set without telling the
+        // processor.
         const double values[] = { 0.0, 0.001, 0.25, 0.5, 0.75, 1.0 };
 
         sheet.heading ("Knobs: value 0, 0.001, 0.25, 0.5, 0.75, 1 (large, small)", 16, y);
         for (int i = 0; i < 6; ++i)
         {
-            BetterSlider large ("large"), small ("small");
-            setUpKnob (large, laf, thresholdText, values[i], false);
-            large.setSize (70, 86);
-            sheet.place (large, 16 + i * 80, y + 10);
-            setUpKnob (small, laf, kneeText, values[i], false);
-            small.setSize (50, 68);
-            sheet.place (small, 516 + i * 60, y + 10);
-            large.setLookAndFeel (nullptr);
-            small.setLookAndFeel (nullptr);
+            editor.threshold.setValue (values[i], juce::dontSendNotification);
+            sheet.place (editor.threshold, 16 + i * 80, y + 10);
+            editor.softKnee.setValue (values[i], juce::dontSendNotification);
+            sheet.place (editor.softKnee, 516 + i * 60, y + 10);
         }
         y += 120;
 
@@ -250,29 +141,22 @@ int main (int argc, char* argv[])
             const double boxValues[] = { 0.0, 0.5, 1.0 };
             for (int i = 0; i < 3; ++i)
             {
-                BetterSlider box ("outGain");
-                setUpKnob (box, laf2, outGainText, boxValues[i], true);
-                box.setSize (55, 21);
-                sheet.place (box, 16 + i * 65, y + 12);
-                box.setLookAndFeel (nullptr);
+                editor.outGain.setValue (boxValues[i], juce::dontSendNotification);
+                sheet.place (editor.outGain, 16 + i * 65, y + 12);
             }
 
-            const char* slopes[] = { "Off", "3dB/Oct", "6dB/Oct", "12dB/Oct" };
             for (int i = 0; i < 4; ++i)
             {
-                juce::ComboBox combo ("keyHPSlope");
-                combo.setLookAndFeel (&laf);
-                combo.setJustificationType (juce::Justification::centred);
-                combo.setColour (juce::ComboBox::textColourId, juce::Colour (0xffffffff));
-                combo.addItem (slopes[i], 1);
-                combo.setSelectedId (1, juce::dontSendNotification);
-                combo.setSize (55, 21);
-                sheet.place (combo, 236 + i * 65, y + 12);
-                combo.setLookAndFeel (nullptr);
+                editor.keyHPSlope.setSelectedId (i + 1, juce::dontSendNotification);
+                sheet.place (editor.keyHPSlope, 236 + i * 65, y + 12);
             }
 
             BetterSlider plain ("plain");
-            setUpKnob (plain, laf, nullptr, 0.5, false);
+            plain.setLookAndFeel (&editor.lookAndFeelCustom);
+            plain.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+            plain.setTextBoxStyle (juce::Slider::TextBoxBelow, true, 50, 18);
+            plain.setRange (0.0, 1.0, 0.0);
+            plain.setValue (0.5, juce::dontSendNotification);
             plain.setSize (70, 86);
             sheet.place (plain, 520, y + 8);
             plain.setLookAndFeel (nullptr);
@@ -404,5 +288,6 @@ int main (int argc, char* argv[])
     }
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    home.deleteRecursively();
     return 0;
 }
