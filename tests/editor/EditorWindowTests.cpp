@@ -398,27 +398,37 @@ TEST_F (EditorWindow, TransferDisplayFollowsTheParameters)
 TEST_F (EditorWindow, ControlAlphas)
 {
     auto& e = *editor;
-    const std::vector<juce::Component*> dimmedByBypass { &e.threshold, &e.peakCrest, &e.softKnee, &e.ratio, &e.attack,
-                                                         &e.releasePeak, &e.releaseRMS, &e.makeupSlider, &e.dryMix,
-                                                         &e.keyHPFrequency, &e.outGain, &e.keyStereoDiff,
-                                                         &e.keyHPSlope, &e.peakRatioButton };
-    const std::vector<juce::Component*> dimmedByDelta { &e.makeupSlider, &e.dryMix, &e.outGain };
+    const std::vector<juce::Component*> dimmable { &e.threshold, &e.peakCrest, &e.softKnee, &e.ratio, &e.attack,
+                                                   &e.releasePeak, &e.releaseRMS, &e.makeupSlider, &e.dryMix,
+                                                   &e.keyHPFrequency, &e.outGain, &e.keyStereoDiff,
+                                                   &e.keyHPSlope, &e.peakRatioButton };
+    const std::vector<juce::Component*> none;
+    const std::vector<juce::Component*> outputControls { &e.makeupSlider, &e.dryMix, &e.outGain };
 
-    struct Case { float bypass, delta, slope; };
-    for (const auto& c : { Case { 0, 0, 0.1f }, Case { 1, 0, 0.1f }, Case { 0, 1, 0.1f }, Case { 0, 0, 0.0f },
-                           Case { 0, 1, 0.05f }, Case { 1, 0, 0.0f }, Case { 0, 0, 0.3f } })
+    // Which controls each setting leaves without effect, listed per case.
+    struct Case { float bypass, delta, slope; std::vector<juce::Component*> dimmed; };
+    const Case cases[] = {
+        { 0, 0, 0.1f,  none },
+        { 1, 0, 0.1f,  dimmable },
+        { 0, 1, 0.1f,  outputControls },
+        { 0, 0, 0.0f,  { &e.keyHPFrequency } },
+        { 0, 1, 0.05f, { &e.makeupSlider, &e.dryMix, &e.outGain, &e.keyHPFrequency } },
+        { 1, 0, 0.0f,  dimmable },
+        { 0, 0, 0.3f,  none },
+    };
+
+    for (const auto& c : cases)
     {
         processor->setParameter (keyHPSlopeParam, c.slope);
         processor->setParameter (bypassParam, c.bypass);
         processor->setParameter (deltaParam, c.delta);
         tick();
 
-        for (auto* control : dimmedByBypass)
+        for (auto* control : dimmable)
         {
-            bool dim = c.bypass > 0.5f;
-            dim = dim || (c.delta > 0.5f && std::find (dimmedByDelta.begin(), dimmedByDelta.end(), control) != dimmedByDelta.end());
-            dim = dim || (control == &e.keyHPFrequency && c.slope < 0.1f);
-            dim = dim || (VANTREEL_MONO && control == &e.keyStereoDiff);
+            // The mono box is dimmed whatever the settings.
+            const bool dim = std::find (c.dimmed.begin(), c.dimmed.end(), control) != c.dimmed.end()
+                          || (VANTREEL_MONO && control == &e.keyStereoDiff);
 
             // JUCE keeps opacity in eight bits.
             EXPECT_NEAR (control->getAlpha(), dim ? 0.3f : 1.0f, 0.5f / 255.0f + 0.003f)

@@ -9,7 +9,13 @@ using namespace vantreel;
 
 namespace
 {
-    double coefAt (double rate, double ms) { return std::exp (-1000.0 / ((rate * 2.0) * ms)); }
+    // A one-pole smoother with coefficient c, run twice per detector sample,
+    // has covered 1 - 1/e of a step after timeMs: c^n = 1/e for the n runs in
+    // that time.
+    double stepLeftAfter (double coefficient, double detectorRate, double timeMs)
+    {
+        return std::pow (coefficient, timeMs * 0.001 * detectorRate * 2.0);
+    }
 
     void hardKnee (DetectorCore& d, double thresholdDb, double slope)
     {
@@ -31,27 +37,41 @@ namespace
     }
 }
 
-TEST (DetectorCore, CoefficientRules)
+// Every smoother reaches 1 - 1/e of a step after its own time constant:
+// attack t, RMS attacks t + 2.5 and 4t + 10, releases r, and the second RMS
+// release 4r after setReleaseRMS but 3r after a new rate.
+TEST (DetectorCore, SmoothersReachTheirTimeConstants)
 {
     DetectorCore d;
     d.setSampleRate (88200.0);
+    d.setAttack (5.0);
+    d.setReleasePeak (80.0);
+    d.setReleaseRMS (300.0);
 
+    struct Case { const char* what; const double* coefficient; double timeMs; };
+    const Case at88200[] = {
+        { "peak attack",   &d.peakAttackCoef,  5.0 },
+        { "RMS attack 1",  &d.rms1AttackCoef,  7.5 },
+        { "RMS attack 2",  &d.rms2AttackCoef,  30.0 },
+        { "peak release",  &d.peakReleaseCoef, 80.0 },
+        { "RMS release 1", &d.rms1ReleaseCoef, 300.0 },
+        { "RMS release 2", &d.rms2ReleaseCoef, 1200.0 },
+    };
+
+    for (const auto& c : at88200)
+        EXPECT_NEAR (stepLeftAfter (*c.coefficient, 88200.0, c.timeMs), std::exp (-1.0), 1e-9) << c.what;
+
+    d.setSampleRate (96000.0);
+    EXPECT_NEAR (stepLeftAfter (d.rms2ReleaseCoef, 96000.0, 900.0), std::exp (-1.0), 1e-9);
+    EXPECT_NEAR (stepLeftAfter (d.peakAttackCoef, 96000.0, 5.0), std::exp (-1.0), 1e-9);
+    d.setReleaseRMS (300.0);
+    EXPECT_NEAR (stepLeftAfter (d.rms2ReleaseCoef, 96000.0, 1200.0), std::exp (-1.0), 1e-9);
+
+    // 0.01 ms and below is instant: the smoother follows at once.
     d.setAttack (0.01);
-    EXPECT_EQ (d.peakAttackCoef, 0.0);   // instant attack at 0.01 ms and below
-    EXPECT_EQ (d.rms1AttackCoef, coefAt (88200.0, 2.51));
-    EXPECT_EQ (d.rms2AttackCoef, coefAt (88200.0, 4.0 * 0.01 + 10.0));
-
+    EXPECT_EQ (d.peakAttackCoef, 0.0);
     d.setAttack (0.0100001);
     EXPECT_GT (d.peakAttackCoef, 0.0);
-
-    // The second RMS release: 4x after setReleaseRMS, 3x after setSampleRate.
-    d.setReleaseRMS (300.0);
-    EXPECT_EQ (d.rms1ReleaseCoef, coefAt (88200.0, 300.0));
-    EXPECT_EQ (d.rms2ReleaseCoef, coefAt (88200.0, 1200.0));
-    d.setSampleRate (96000.0);
-    EXPECT_EQ (d.rms2ReleaseCoef, coefAt (96000.0, 900.0));
-    d.setReleaseRMS (300.0);
-    EXPECT_EQ (d.rms2ReleaseCoef, coefAt (96000.0, 1200.0));
 }
 
 TEST (DetectorCore, KneeCurveIsContinuousAndHitsItsLandmarks)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace vantreel;
 using namespace vantreel::test;
@@ -121,39 +122,84 @@ TEST (DynamicsEngine, UnityPassThroughBelowThreshold)
 }
 
 // Delta outputs what the gain removes, (g - 1) times the delayed input, with
-// no makeup or output gain; the normal output is built from the same delta.
+// no makeup or output gain: the compressed output is the delayed input plus
+// the delta. Makeup, output gain and dry mix then act as plain level changes,
+// since the detector does not hear them.
 TEST (DynamicsEngine, DeltaAndMixAtThePlainPath)
 {
+    constexpr double rate = 96000.0;
     EngineSettings s;
-    s.hostRate = 96000.0;
+    s.hostRate = rate;
     s.thresholdDb = -30.0;
     s.ratioFactor = 0.25;
-    s.makeupGain = 2.0;
-    s.dryMixGain = 0.3;
-    s.outputGain = 0.7;
-    auto wet = makeEngine (s);
+    auto compressed = makeEngine (s);
     s.delta = true;
     auto delta = makeEngine (s);
 
-    const auto in = sine (3000, 0.9, 250.0, 96000.0);
-    Meters mw, md;
+    const auto in = sine (3000, 0.9, 250.0, rate);
+    std::vector<double> compressedOut, dryOut;
+    Meters mc, md;
     double deepest = 1.0;
 
     for (int i = 0; i < (int) in.size(); ++i)
     {
         double l = in[(size_t) i], r = l;
         double dl = l, dr = r;
-        processFrame (*wet, 96000.0, l, r, mw);
-        processFrame (*delta, 96000.0, dl, dr, md);
+        processFrame (*compressed, rate, l, r, mc);
+        processFrame (*delta, rate, dl, dr, md);
 
         const double x8 = i < 8 ? 0.0 : in[(size_t) (i - 8)];
-        ASSERT_EQ (md.gain, mw.gain);
+        ASSERT_EQ (md.gain, mc.gain);
         ASSERT_EQ (dl, md.gain * x8 - x8) << i;
-        ASSERT_EQ (l, ((x8 + dl) * 2.0 + 0.3 * x8) * 0.7) << i;
+        ASSERT_EQ (l, x8 + dl) << i;
+        compressedOut.push_back (l);
+        dryOut.push_back (x8);
         deepest = std::min (deepest, md.gain);
     }
 
     EXPECT_LT (deepest, 0.5);
+
+    auto levelDb = [] (const std::vector<double>& v)
+    {
+        double sum = 0.0;
+        for (size_t i = 1000; i < v.size(); ++i)
+            sum += v[i] * v[i];
+        return gainToDb (std::sqrt (sum / double (v.size() - 1000)));
+    };
+
+    // Levels worked out by hand: makeup 2 and output 0.7 give
+    // 20 log10 1.4 = +2.92 dB on the compressed signal; the dry mix alone at
+    // 0.3 gives the delayed input at 20 log10 0.3 = -10.46 dB.
+    struct Case { double makeup, dry, out; bool relativeToDry; double expectedDb; };
+    const Case cases[] = {
+        { 2.0, 0.0, 0.7, false, 2.922560 },
+        { 1.0, 0.0, 0.5, false, -6.020600 },
+        { 0.0, 0.3, 1.0, true, -10.457575 },
+        { 0.0, 1.0, 0.25, true, -12.041200 },
+    };
+
+    for (const auto& c : cases)
+    {
+        EngineSettings m = s;
+        m.delta = false;
+        m.makeupGain = c.makeup;
+        m.dryMixGain = c.dry;
+        m.outputGain = c.out;
+        auto e = makeEngine (m);
+        std::vector<double> out;
+        Meters mm;
+
+        for (double x : in)
+        {
+            double l = x, r = x;
+            processFrame (*e, rate, l, r, mm);
+            out.push_back (l);
+        }
+
+        const double reference = levelDb (c.relativeToDry ? dryOut : compressedOut);
+        EXPECT_NEAR (levelDb (out) - reference, c.expectedDb, 1e-5)
+            << "makeup " << c.makeup << ", dry " << c.dry << ", out " << c.out;
+    }
 }
 
 // A Quality change switches the detection method on the next frame without

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DynamicsEngine.h"
+#include "EngineFrames.h"
 
 #include <cmath>
 #include <memory>
@@ -57,27 +58,6 @@ inline std::unique_ptr<DynamicsEngine> makeEngine (const EngineSettings& s)
     e->setSampleRate (s.hostRate);
     e->reset();
     return e;
-}
-
-struct Meters
-{
-    double gain = 1.0, peakDb = -100.0, rmsDb = -100.0;
-};
-
-inline void processFrame (DynamicsEngine& e, double hostRate, double& l, double& r, Meters& m)
-{
-    if (hostRate < DynamicsEngine::oversampledPathLimitHz)
-        e.processSampleOversampled (l, r, &m.gain, &m.peakDb, &m.rmsDb);
-    else
-        e.processSample (l, r, &m.gain, &m.peakDb, &m.rmsDb);
-}
-
-inline void processFrame (DynamicsEngine& e, double hostRate, double& x, Meters& m)
-{
-    if (hostRate < DynamicsEngine::oversampledPathLimitHz)
-        e.processSampleOversampled (x, &m.gain, &m.peakDb, &m.rmsDb);
-    else
-        e.processSample (x, &m.gain, &m.peakDb, &m.rmsDb);
 }
 
 inline std::vector<double> sine (int numSamples, double amplitude, double frequencyHz, double rate)

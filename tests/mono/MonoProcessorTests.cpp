@@ -2,15 +2,17 @@
 // engine's one-channel path, and the channel counts a host may still hand it.
 
 #include "CorlathAudioProcessor.h"
-#include "ParameterMapping.h"
+#include "Noise.h"
+#include "ReferenceEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
 using namespace vantreel;
+using test::noise;
+using test::ReferenceEngine;
 
 static_assert (VANTREEL_MONO, "these tests run against the mono build of the processor");
 
@@ -39,43 +41,6 @@ namespace
 
         bool isBusesLayoutSupported (const BusesLayout&) const override   { return true; }
     };
-
-    // An engine set up as the processor's, run frame by frame.
-    struct ReferenceEngine
-    {
-        ReferenceEngine (CorlathAudioProcessor& processor, double rate)
-            : rate (rate)
-        {
-            for (int i = 0; i < numEngineParams; ++i)
-                applyParameterToEngine (engine, i, processor.getParameter (i));
-            engine.setSampleRate (rate);
-            engine.reset();
-        }
-
-        float process (float in)
-        {
-            double x = in;
-            if (rate < 88200.0)
-                engine.processSampleOversampled (x, &gain, &peakDb, &rmsDb);
-            else
-                engine.processSample (x, &gain, &peakDb, &rmsDb);
-            return (float) x;
-        }
-
-        double rate;
-        DynamicsEngine engine;
-        double gain = 1.0, peakDb = -100.0, rmsDb = -100.0;
-    };
-
-    std::vector<float> noise (int n, unsigned seed, float level = 0.9f)
-    {
-        std::mt19937 random (seed);
-        std::uniform_real_distribution<float> dist (-level, level);
-        std::vector<float> v ((size_t) n);
-        for (auto& x : v)
-            x = dist (random);
-        return v;
-    }
 
     // A program that compresses hard, so a path mix-up shows in the output.
     void setUpCompression (CorlathAudioProcessor& processor)
@@ -139,10 +104,10 @@ TEST (MonoProcessor, OneInOneOutIsTheMonoEngineFrameByFrame)
                 ASSERT_EQ (buffer.getSample (0, i), reference.process (in[(size_t) (pos + i)]))
                     << rate << " Hz, frame " << pos + i;
 
-            EXPECT_EQ (processor.currentGain.load(), reference.gain);
-            EXPECT_EQ (processor.meterPeakGainDb.load(), reference.peakDb);
-            EXPECT_EQ (processor.meterRmsGainDb.load(), reference.rmsDb);
-            compressed = compressed || reference.gain < 0.9;
+            EXPECT_EQ (processor.currentGain.load(), reference.meters.gain);
+            EXPECT_EQ (processor.meterPeakGainDb.load(), reference.meters.peakDb);
+            EXPECT_EQ (processor.meterRmsGainDb.load(), reference.meters.rmsDb);
+            compressed = compressed || reference.meters.gain < 0.9;
             pos += blockSize;
         }
 

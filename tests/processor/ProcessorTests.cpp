@@ -1,6 +1,8 @@
 #include "CorlathAudioProcessor.h"
 #include "ParameterMapping.h"
 #include "ParameterText.h"
+#include "Noise.h"
+#include "ReferenceEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +60,7 @@ TEST (Processor, NewInstanceRunsProgramZero)
     EXPECT_EQ (engine.stereoDiffAmount, 1.0);
     EXPECT_EQ (engine.keyHPSlopeMode, 2);
     EXPECT_NEAR (engine.keyHPFrequencyHz, 90.2, 0.05);
-    EXPECT_NEAR (engine.attackMs, 0.275 * 0.275 * 0.275 * 499.99 + 0.01, 1e-5);
+    EXPECT_NEAR (engine.attackMs, 10.4082295, 1e-5);   // 0.275^3 of 499.99 ms, plus 0.01 ms
     EXPECT_TRUE (engine.peakFollowsRatio);
     EXPECT_EQ (engine.preciseMode, 1);
     EXPECT_FALSE (engine.deltaFlag);
@@ -286,46 +288,38 @@ namespace
         processor.setParameter (thresholdParam, 0.6f);
         processor.prepareToPlay (rate, 512);
 
-        DynamicsEngine reference;
-        for (int p = 0; p < numEngineParams; ++p)
-            applyParameterToEngine (reference, p, processor.getParameter (p));
-        reference.setSampleRate (rate);
-        reference.reset();
-
-        std::mt19937 random (42);
-        std::uniform_real_distribution<float> noise (-0.9f, 0.9f);
+        test::ReferenceEngine reference (processor, rate);
+        const auto in = test::noise (2 * 2000, 42);
         juce::MidiBuffer midi;
-        double gain = 1.0, peakDb = -100.0, rmsDb = -100.0;
+        int pos = 0;
 
         for (int blockSize : { 1, 7, 64, 255, 513, 1000 })
         {
             juce::AudioBuffer<float> buffer (2, blockSize);
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (ch, i, noise (random));
+                    buffer.setSample (ch, i, in[(size_t) (2 * (pos + i) + ch)]);
 
             juce::AudioBuffer<float> expected (buffer);
 
             for (int i = 0; i < blockSize; ++i)
             {
-                double l = expected.getSample (0, i), r = expected.getSample (1, i);
-                if (rate < 88200.0)
-                    reference.processSampleOversampled (l, r, &gain, &peakDb, &rmsDb);
-                else
-                    reference.processSample (l, r, &gain, &peakDb, &rmsDb);
-                expected.setSample (0, i, (float) l);
-                expected.setSample (1, i, (float) r);
+                float l = expected.getSample (0, i), r = expected.getSample (1, i);
+                reference.process (l, r);
+                expected.setSample (0, i, l);
+                expected.setSample (1, i, r);
             }
 
+            pos += blockSize;
             processor.processBlock (buffer, midi);
 
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < blockSize; ++i)
                     ASSERT_EQ (buffer.getSample (ch, i), expected.getSample (ch, i)) << rate << " Hz, block " << blockSize << ", frame " << i;
 
-            EXPECT_EQ (processor.currentGain.load(), gain);
-            EXPECT_EQ (processor.meterPeakGainDb.load(), peakDb);
-            EXPECT_EQ (processor.meterRmsGainDb.load(), rmsDb);
+            EXPECT_EQ (processor.currentGain.load(), reference.meters.gain);
+            EXPECT_EQ (processor.meterPeakGainDb.load(), reference.meters.peakDb);
+            EXPECT_EQ (processor.meterRmsGainDb.load(), reference.meters.rmsDb);
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "CorlathAudioProcessor.h"
+#include "Noise.h"
 #include "ParameterMapping.h"
 #include "TestHome.h"
 
@@ -24,14 +25,14 @@ TEST (Threading, HostCallsWhileProcessing)
     {
         juce::AudioBuffer<float> buffer (2, 64);
         juce::MidiBuffer midi;
-        std::mt19937 random (1);
-        std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+        const auto in = test::noise (2 * 64 * 16, 1, 0.5f);
+        size_t pos = 0;
 
         while (! stop.load() || blocks.load() < 50)
         {
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < 64; ++i)
-                    buffer.setSample (ch, i, noise (random));
+                    buffer.setSample (ch, i, in[pos++ % in.size()]);
 
             processor.processBlock (buffer, midi);
             ++blocks;
