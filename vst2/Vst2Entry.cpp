@@ -21,8 +21,9 @@
 //  - every host setParameter reaches the processor (JUCE drops a value equal
 //    to the current one, but writing Quality again re-derives the detector's
 //    coefficients);
-//  - a latency change is announced with a display refresh only (JUCE also
-//    sends an input/output-changed notice, from its own message thread).
+//  - a latency change is announced with a display refresh only, sent before
+//    the call that switched processing on returns (JUCE sends it, with an
+//    input/output-changed notice, later from its own message thread).
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -38,8 +39,10 @@ juce::AudioProcessor* vantreelWrappedProcessor (void* effectObject);
 
 namespace
 {
-    // JUCE's dispatcher is one static function for every instance.
+    // JUCE's dispatcher and audio callback are one static function each for
+    // every instance.
     std::atomic<AEffectDispatcherProc> juceDispatcher { nullptr };
+    std::atomic<AEffectProcessProc> juceProcessReplacing { nullptr };
 
     constexpr float defaultSampleRate = 44100.0f;
 
@@ -113,19 +116,43 @@ namespace
         }
     }
 
-    VstIntPtr hostRequest (AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr, float opt)
+    audioMasterCallback hostOf (AEffect* effect) noexcept
     {
-        // The latency reaches the host through the effect's initial delay and
-        // the display refresh that follows.
-        if (opcode == audioMasterIOChanged)
-            return 0;
-
         auto host = effect != nullptr ? findHost (effect) : nullptr;
 
         if (host == nullptr)
             host = hostBeingCreated != nullptr ? hostBeingCreated : latestHost.load (std::memory_order_acquire);
 
+        return host;
+    }
+
+    VstIntPtr hostRequest (AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr, float opt)
+    {
+        // JUCE's notices of a changed processor. In this plug-in only the
+        // latency changes, and announceLatencyChange below tells the host.
+        if (opcode == audioMasterIOChanged || opcode == audioMasterUpdateDisplay)
+            return 0;
+
+        auto host = hostOf (effect);
         return host != nullptr ? host (effect, opcode, index, value, ptr, opt) : 0;
+    }
+
+    // A new latency is in the effect's initial delay once processing is
+    // switched on (by the host, or by JUCE before a first block that came
+    // without it); the host is asked to refresh its display, from the thread
+    // that switched on.
+    void announceLatencyChange (AEffect* effect, int latencyBefore)
+    {
+        if (effect->initialDelay != latencyBefore)
+            if (auto host = hostOf (effect))
+                host (effect, audioMasterUpdateDisplay, 0, 0, nullptr, 0.0f);
+    }
+
+    void processReplacing (AEffect* effect, float** inputs, float** outputs, int numFrames)
+    {
+        const int latencyBefore = effect->initialDelay;
+        juceProcessReplacing.load (std::memory_order_relaxed) (effect, inputs, outputs, numFrames);
+        announceLatencyChange (effect, latencyBefore);
     }
 
     //==========================================================================
@@ -186,6 +213,14 @@ namespace
             case effSetBypass:
             case effVendorSpecific:
                 return 0;
+
+            case effMainsChanged:
+            {
+                const int latencyBefore = effect->initialDelay;
+                const auto result = next (effect, opcode, index, value, ptr, opt);
+                announceLatencyChange (effect, latencyBefore);
+                return result;
+            }
 
             case effSetSampleRate:
                 // Also catches a NaN.
@@ -254,7 +289,9 @@ namespace
         {
             addHost (effect, audioMaster);
             juceDispatcher.store (effect->dispatcher, std::memory_order_relaxed);
+            juceProcessReplacing.store (effect->processReplacing, std::memory_order_relaxed);
             effect->dispatcher = dispatch;
+            effect->processReplacing = processReplacing;
             effect->setParameter = setParameter;
             effect->flags &= ~(VstIntPtr) effFlagsNoSoundInStop;
         }

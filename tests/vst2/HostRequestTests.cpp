@@ -17,21 +17,6 @@ namespace
 constexpr int programGlue = 1;
 constexpr int releaseRMSIndex = 6;
 constexpr int qualityIndex = 16;
-
-bool waitFor (HostedPlugin& plugin, bool (*matches) (int), std::chrono::milliseconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-
-    while (plugin.countRequests (matches) == 0)
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
-
-    return true;
-}
 } // namespace
 
 using Vst2HostRequests = HostTest;
@@ -63,27 +48,45 @@ TEST_F (Vst2HostRequests, RateNotAbove0IsTakenAs44100)
     }
 }
 
-TEST_F (Vst2HostRequests, NewLatencyIsAnnouncedWithADisplayRefreshOnly)
+// A new latency: the initial delay, then one display refresh before the
+// call that switched processing on returns, and nothing else (no
+// input/output-changed notice, nothing later from another thread).
+TEST_F (Vst2HostRequests, NewLatencyIsAnnouncedWithOneDisplayRefreshOnly)
 {
     for (double rate : { 44100.0, 96000.0, 48000.0 })
     {
         plugin->clearRequests();
         plugin->resume (rate, 512);
-        EXPECT_TRUE (waitFor (*plugin, &isUpdateDisplayOpcode, std::chrono::milliseconds (2000)))
-            << "no display refresh after the latency changed at " << rate << " Hz";
+        EXPECT_EQ (plugin->countRequests (&isUpdateDisplayOpcode), 1) << "while switching on at " << rate << " Hz";
 
-        // JUCE sends its notices together from its message thread: anything
-        // more would have arrived by now.
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        std::this_thread::sleep_for (std::chrono::milliseconds (150));
+        EXPECT_EQ (plugin->countRequests (&isUpdateDisplayOpcode), 1) << rate << " Hz";
         EXPECT_EQ (plugin->countRequests (&isIOChangedOpcode), 0) << rate << " Hz";
     }
 
     // The same latency again: nothing to announce.
     plugin->clearRequests();
     plugin->resume (48000.0, 256);
-    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    std::this_thread::sleep_for (std::chrono::milliseconds (150));
     EXPECT_EQ (plugin->countRequests (&isUpdateDisplayOpcode), 0);
     EXPECT_EQ (plugin->countRequests (&isIOChangedOpcode), 0);
+
+    // Audio before any switch-on: the plug-in switches itself on and tells
+    // the host before the block returns.
+    HostedPlugin other;
+    ASSERT_TRUE (other.isValid());
+    other.dispatch (effSetSampleRate, 0, 0, nullptr, 96000.0f);
+    other.dispatch (effSetBlockSize, 0, 256);
+    other.clearRequests();
+
+    Signal in (256), out (256);
+    other.process (in.left.data(), in.right.data(), out.left.data(), out.right.data(), 256);
+    EXPECT_EQ (other.effect()->initialDelay, 8);
+    EXPECT_EQ (other.countRequests (&isUpdateDisplayOpcode), 1);
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (150));
+    EXPECT_EQ (other.countRequests (&isUpdateDisplayOpcode), 1);
+    EXPECT_EQ (other.countRequests (&isIOChangedOpcode), 0);
 }
 
 // Quality written after a Release RMS change re-derives the detector's
