@@ -16,14 +16,6 @@ juce::Font arial12 (int styleFlags = juce::Font::plain)
 {
     return juce::Font ("Arial", 12.0f, styleFlags);
 }
-
-// Read-only value texts under the knobs. The slider listens to the label's
-// mouse events itself, so the label must not pass the wheel on a second time.
-class SliderTextLabel : public juce::Label
-{
-public:
-    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
-};
 }
 
 void setSharedControlColours (juce::LookAndFeel& lf)
@@ -256,7 +248,9 @@ juce::Button* LookAndFeelCustom::createSliderButton (juce::Slider&, bool isIncre
 
 juce::Label* LookAndFeelCustom::createSliderTextBox (juce::Slider& slider)
 {
-    auto* label = new SliderTextLabel();
+    // A plain label: it hands the wheel on to its slider, so the wheel over a
+    // knob's value text moves the knob as over the knob itself.
+    auto* label = new juce::Label();
 
     label->setFont (arial12());
     label->setJustificationType (juce::Justification::centred);

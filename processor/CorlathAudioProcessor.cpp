@@ -116,11 +116,10 @@ void CorlathAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 {
     applyPendingParameterChanges();
 
-    currentGain.store (1.0, std::memory_order_relaxed);
-
     // The engine writes its meters per frame; the editor sees them once per
-    // block.
-    double gain = 1.0;
+    // block, always as the values of a frame processed last: a refresh that
+    // lands inside a block must not read a gain of 1.0 that no frame had.
+    double gain = currentGain.load (std::memory_order_relaxed);
     double peakGainDb = meterPeakGainDb.load (std::memory_order_relaxed);
     double rmsGainDb = meterRmsGainDb.load (std::memory_order_relaxed);
 
@@ -129,6 +128,11 @@ void CorlathAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         currentGain.store (gain, std::memory_order_relaxed);
         meterPeakGainDb.store (peakGainDb, std::memory_order_relaxed);
         meterRmsGainDb.store (rmsGainDb, std::memory_order_relaxed);
+    }
+    else if (buffer.getNumSamples() > 0)
+    {
+        // Audio that passes unprocessed is not reduced.
+        currentGain.store (1.0, std::memory_order_relaxed);
     }
 }
 

@@ -10,7 +10,7 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVANTREEL_WERROR=ON
 cmake --build build -j"$jobs"
 
-run_ctest() { ctest --test-dir build --output-on-failure -j"$jobs" "$@"; }
+run_ctest() { ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs" "$@"; }
 
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
     xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "$(declare -f run_ctest); jobs=$jobs; run_ctest"

@@ -11,8 +11,22 @@
 //  - no "no sound in stop" flag: with a latency of up to 184 samples the
 //    output still carries audio after the input went silent;
 //  - effClose closes an open editor first: on Linux JUCE would delete it from
-//    the host's thread while its own message thread may still be painting it.
+//    the host's thread while its own message thread may still be painting it;
+//  - a sample rate that is not above 0 is taken as 44100 (JUCE would prepare
+//    the processor with it);
+//  - vendor-specific requests are not answered (JUCE scales its editor on
+//    the content-scale request some hosts send);
+//  - pins carry the stereo flag as the processor's stereo-pair answer says
+//    (JUCE sets it on left channels only);
+//  - every host setParameter reaches the processor (JUCE drops a value equal
+//    to the current one, but writing Quality again re-derives the detector's
+//    coefficients);
+//  - a latency change is announced with a display refresh only, sent before
+//    the call that switched processing on returns (JUCE sends it, with an
+//    input/output-changed notice, later from its own message thread).
 #include <pluginterfaces/vst2.x/aeffectx.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <cstdio>
@@ -20,10 +34,155 @@
 
 extern "C" AEffect* vantreelJuceVSTPluginMain (audioMasterCallback audioMaster);
 
+// Vst2Client.cpp: the processor that JUCE's wrapper (AEffect::object) drives.
+juce::AudioProcessor* vantreelWrappedProcessor (void* effectObject);
+
 namespace
 {
-    // JUCE's dispatcher is one static function for every instance.
+    // JUCE's dispatcher and audio callback are one static function each for
+    // every instance.
     std::atomic<AEffectDispatcherProc> juceDispatcher { nullptr };
+    std::atomic<AEffectProcessProc> juceProcessReplacing { nullptr };
+
+    constexpr float defaultSampleRate = 44100.0f;
+
+    //==========================================================================
+    // JUCE's wrapper calls the host through our filter; each effect's own host
+    // callback is found here. The audio thread asks the host for its time on
+    // every block, so a lookup takes no lock and allocates nothing. Slots are
+    // claimed when an instance is made, released when it closes, and reused.
+    struct HostSlot
+    {
+        std::atomic<bool> claimed { false };
+        std::atomic<AEffect*> effect { nullptr };
+        std::atomic<audioMasterCallback> host { nullptr };
+        HostSlot* next = nullptr;   // fixed once the slot is in the list
+    };
+
+    std::atomic<HostSlot*> hostSlots { nullptr };
+
+    // For requests made before the effect is known: JUCE's entry asks for the
+    // host's version before it has built anything.
+    thread_local audioMasterCallback hostBeingCreated = nullptr;
+    std::atomic<audioMasterCallback> latestHost { nullptr };
+
+    audioMasterCallback findHost (AEffect* effect) noexcept
+    {
+        for (auto* slot = hostSlots.load (std::memory_order_acquire); slot != nullptr; slot = slot->next)
+            if (slot->effect.load (std::memory_order_acquire) == effect)
+                return slot->host.load (std::memory_order_acquire);
+
+        return nullptr;
+    }
+
+    void addHost (AEffect* effect, audioMasterCallback host)
+    {
+        latestHost.store (host, std::memory_order_release);
+
+        for (auto* slot = hostSlots.load (std::memory_order_acquire); slot != nullptr; slot = slot->next)
+        {
+            bool expected = false;
+
+            if (slot->claimed.compare_exchange_strong (expected, true, std::memory_order_acq_rel))
+            {
+                slot->host.store (host, std::memory_order_release);
+                slot->effect.store (effect, std::memory_order_release);
+                return;
+            }
+        }
+
+        auto* slot = new HostSlot();
+        slot->claimed.store (true, std::memory_order_relaxed);
+        slot->host.store (host, std::memory_order_relaxed);
+        slot->effect.store (effect, std::memory_order_relaxed);
+        slot->next = hostSlots.load (std::memory_order_relaxed);
+
+        while (! hostSlots.compare_exchange_weak (slot->next, slot, std::memory_order_acq_rel))
+        {
+        }
+    }
+
+    void removeHost (AEffect* effect) noexcept
+    {
+        for (auto* slot = hostSlots.load (std::memory_order_acquire); slot != nullptr; slot = slot->next)
+        {
+            if (slot->effect.load (std::memory_order_acquire) == effect)
+            {
+                slot->effect.store (nullptr, std::memory_order_release);
+                slot->host.store (nullptr, std::memory_order_release);
+                slot->claimed.store (false, std::memory_order_release);
+                return;
+            }
+        }
+    }
+
+    audioMasterCallback hostOf (AEffect* effect) noexcept
+    {
+        auto host = effect != nullptr ? findHost (effect) : nullptr;
+
+        if (host == nullptr)
+            host = hostBeingCreated != nullptr ? hostBeingCreated : latestHost.load (std::memory_order_acquire);
+
+        return host;
+    }
+
+    VstIntPtr hostRequest (AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr, float opt)
+    {
+        // JUCE's notices of a changed processor. In this plug-in only the
+        // latency changes, and announceLatencyChange below tells the host.
+        if (opcode == audioMasterIOChanged || opcode == audioMasterUpdateDisplay)
+            return 0;
+
+        auto host = hostOf (effect);
+        return host != nullptr ? host (effect, opcode, index, value, ptr, opt) : 0;
+    }
+
+    // A new latency is in the effect's initial delay once processing is
+    // switched on (by the host, or by JUCE before a first block that came
+    // without it); the host is asked to refresh its display, from the thread
+    // that switched on.
+    void announceLatencyChange (AEffect* effect, int latencyBefore)
+    {
+        if (effect->initialDelay != latencyBefore)
+            if (auto host = hostOf (effect))
+                host (effect, audioMasterUpdateDisplay, 0, 0, nullptr, 0.0f);
+    }
+
+    void processReplacing (AEffect* effect, float** inputs, float** outputs, int numFrames)
+    {
+        const int latencyBefore = effect->initialDelay;
+        juceProcessReplacing.load (std::memory_order_relaxed) (effect, inputs, outputs, numFrames);
+        announceLatencyChange (effect, latencyBefore);
+    }
+
+    //==========================================================================
+    juce::AudioProcessor* processorOf (AEffect* effect) noexcept
+    {
+        return effect != nullptr ? vantreelWrappedProcessor (effect->object) : nullptr;
+    }
+
+    // The index-based interface is what this processor implements; JUCE marks
+    // it deprecated in favour of parameter objects.
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+    void setParameter (AEffect* effect, int index, float value)
+    {
+        if (auto* processor = processorOf (effect))
+            processor->setParameter (index, value);
+    }
+
+    bool isStereoPair (AEffect* effect, bool isInput, int index)
+    {
+        auto* processor = processorOf (effect);
+
+        if (processor == nullptr)
+            return false;
+
+        return isInput ? processor->isInputChannelStereoPair (index)
+                       : processor->isOutputChannelStereoPair (index);
+    }
+
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
     VstIntPtr canDoAnswer (const char* text)
     {
@@ -52,13 +211,30 @@ namespace
                 return ptr != nullptr ? canDoAnswer (static_cast<const char*> (ptr)) : 0;
 
             case effSetBypass:
+            case effVendorSpecific:
                 return 0;
 
+            case effMainsChanged:
+            {
+                const int latencyBefore = effect->initialDelay;
+                const auto result = next (effect, opcode, index, value, ptr, opt);
+                announceLatencyChange (effect, latencyBefore);
+                return result;
+            }
+
+            case effSetSampleRate:
+                // Also catches a NaN.
+                return next (effect, opcode, index, value, ptr, opt > 0.0f ? opt : defaultSampleRate);
+
             case effClose:
+            {
                 // effEditClose stops JUCE's message thread around the deletion
                 // (and does nothing when no editor is open).
                 next (effect, effEditClose, 0, 0, nullptr, 0.0f);
-                return next (effect, opcode, index, value, ptr, opt);
+                const auto result = next (effect, opcode, index, value, ptr, opt);
+                removeHost (effect);
+                return result;
+            }
 
             case effGetInputProperties:
             case effGetOutputProperties:
@@ -84,6 +260,11 @@ namespace
                     auto& properties = scratch.properties;
                     std::snprintf (properties.label, sizeof (properties.label), "%d", (index + 1) % 1000000);
                     std::snprintf (properties.shortLabel, sizeof (properties.shortLabel), "%d", (index + 1) % 1000000);
+
+                    if (isStereoPair (effect, opcode == effGetInputProperties, index))
+                        properties.flags |= kVstPinIsStereo;
+                    else
+                        properties.flags &= ~kVstPinIsStereo;
                     std::memcpy (ptr, &properties, sizeof (VstPinProperties));
                 }
 
@@ -97,12 +278,21 @@ namespace
 
     AEffect* createEffect (audioMasterCallback audioMaster)
     {
-        auto* effect = vantreelJuceVSTPluginMain (audioMaster);
+        if (audioMaster == nullptr)
+            return nullptr;
+
+        hostBeingCreated = audioMaster;
+        auto* effect = vantreelJuceVSTPluginMain (hostRequest);
+        hostBeingCreated = nullptr;
 
         if (effect != nullptr)
         {
+            addHost (effect, audioMaster);
             juceDispatcher.store (effect->dispatcher, std::memory_order_relaxed);
+            juceProcessReplacing.store (effect->processReplacing, std::memory_order_relaxed);
             effect->dispatcher = dispatch;
+            effect->processReplacing = processReplacing;
+            effect->setParameter = setParameter;
             effect->flags &= ~(VstIntPtr) effFlagsNoSoundInStop;
         }
 

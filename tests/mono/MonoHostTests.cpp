@@ -183,6 +183,9 @@ TEST_F (MonoHost, OnePinEachWayNamedOne)
                 ASSERT_NE (std::memchr (props.shortLabel, 0, sizeof (props.shortLabel)), nullptr);
                 EXPECT_EQ (std::string (props.label), "1");
                 EXPECT_EQ (std::string (props.shortLabel), "1");
+
+                // The processor's stereo-pair answer is the same in both builds.
+                EXPECT_TRUE (props.flags & pinIsStereoFlag) << "opcode " << opcode;
             }
             else
             {

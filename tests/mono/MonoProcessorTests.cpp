@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 using namespace vantreel;
@@ -173,14 +175,15 @@ TEST (MonoProcessor, OtherChannelCountsProcessNothing)
                     << c.ins << " in, " << c.outs << " out, channel " << ch << ", frame " << i;
             }
 
-        // The engine did not run: no meter moved, the gain is the block's 1.0.
+        // The engine did not run: no meter moved, and the audio passed
+        // unreduced.
         EXPECT_EQ (processor.currentGain.load(), 1.0);
         EXPECT_EQ (processor.meterPeakGainDb.load(), -100.0);
         EXPECT_EQ (processor.meterRmsGainDb.load(), -100.0);
     }
 }
 
-TEST (MonoProcessor, EmptyBlockOnlyResetsTheGain)
+TEST (MonoProcessor, EmptyBlockChangesNoMeterValue)
 {
     CorlathAudioProcessor processor;
     setUpCompression (processor);
@@ -198,7 +201,7 @@ TEST (MonoProcessor, EmptyBlockOnlyResetsTheGain)
     juce::AudioBuffer<float> empty (1, 0);
     processor.processBlock (empty, midi);
 
-    EXPECT_EQ (processor.currentGain.load(), 1.0);
+    EXPECT_EQ (processor.currentGain.load(), 0.5);
     EXPECT_EQ (processor.meterPeakGainDb.load(), peakDb);
     EXPECT_EQ (processor.meterRmsGainDb.load(), rmsDb);
 }
@@ -225,4 +228,51 @@ TEST (MonoProcessor, KeyStereoDiffDoesNotChangeTheSound)
     }
 
     EXPECT_EQ (outputs[0], outputs[1]);
+}
+
+// The editor's refresh reads the gain while blocks run on the audio thread:
+// whenever it lands, it reads the gain of a processed frame, never a 1.0 that
+// no frame had.
+TEST (MonoProcessor, GainReadWhileProcessingIsAlwaysAProcessedFramesGain)
+{
+    CorlathAudioProcessor processor;
+    processor.setParameter (thresholdParam, 1.0f);   // -60 dB
+    processor.setParameter (ratioParam, 1.0f);
+    processor.prepareToPlay (44100.0, 512);
+
+    juce::AudioBuffer<float> block (1, 512);
+    juce::MidiBuffer midi;
+    long frame = 0;
+
+    auto processSine = [&]
+    {
+        for (int i = 0; i < 512; ++i, ++frame)
+            block.setSample (0, i, 0.9f * std::sin ((float) frame * 0.06f));
+        processor.processBlock (block, midi);
+    };
+
+    for (int i = 0; i < 20; ++i)
+        processSine();
+    ASSERT_LT (processor.currentGain.load(), 0.5);
+
+    std::atomic<bool> done { false };
+    std::atomic<long> reads { 0 }, unityReads { 0 };
+    std::thread refresh ([&]
+    {
+        while (! done.load())
+        {
+            if (processor.currentGain.load() >= 1.0)
+                ++unityReads;
+            ++reads;
+        }
+    });
+
+    for (int i = 0; i < 3000; ++i)
+        processSine();
+
+    done = true;
+    refresh.join();
+
+    EXPECT_GT (reads.load(), 1000);
+    EXPECT_EQ (unityReads.load(), 0) << "of " << reads.load() << " reads";
 }

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -67,11 +66,6 @@ bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds 
 
     return true;
 }
-
-bool isRefreshRequest (int opcode)
-{
-    return isIOChangedOpcode (opcode) || isUpdateDisplayOpcode (opcode);
-}
 } // namespace
 
 using Vst2Audio = HostTest;
@@ -99,32 +93,6 @@ TEST_F (Vst2Audio, LatencyFollowsTheRateAtSwitchOn)
     plugin->suspend();
     plugin->dispatch (effMainsChanged, 0, 1);
     EXPECT_EQ (plugin->effect()->initialDelay, 184);
-}
-
-TEST_F (Vst2Audio, HostIsToldOnlyWhenTheLatencyChanges)
-{
-    plugin->clearRequests();
-    plugin->resume (44100.0, 512);
-    EXPECT_TRUE (waitFor ([this] { return plugin->countRequests (&isUpdateDisplayOpcode) > 0; },
-                          std::chrono::milliseconds (2000)))
-        << "no display refresh request after the latency went from 0 to 184";
-
-    // JUCE 7's wrapper also sends an input/output-changed notice for a new
-    // latency; print what arrived so the log shows it.
-    for (const auto& r : plugin->requests())
-        if (isRefreshRequest (r.opcode))
-            std::printf ("latency change announced with host opcode %d\n", r.opcode);
-
-    // Same rate again: nothing to announce.
-    std::this_thread::sleep_for (std::chrono::milliseconds (50));
-    plugin->clearRequests();
-    plugin->resume (44100.0, 256);
-    std::this_thread::sleep_for (std::chrono::milliseconds (200));
-    EXPECT_EQ (plugin->countRequests (&isRefreshRequest), 0);
-
-    plugin->resume (96000.0, 256);
-    EXPECT_TRUE (waitFor ([this] { return plugin->countRequests (&isUpdateDisplayOpcode) > 0; },
-                          std::chrono::milliseconds (2000)));
 }
 
 TEST_F (Vst2Audio, BypassOutputIsTheInputDelayedByTheLatency)

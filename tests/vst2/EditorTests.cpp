@@ -201,3 +201,73 @@ TEST_F (Vst2Editor, ReopensWhileAudioRunsAndClosesWithThePlugin)
     runFor (400);
     EXPECT_GT (audio.blocks(), 10);
 }
+
+// A knob's value text is a plain label, which hands the wheel on to its
+// knob: one wheel step over the text moves the knob exactly as one over the
+// knob does.
+TEST_F (Vst2Editor, WheelOverAKnobsValueTextMovesTheKnob)
+{
+    struct Knob
+    {
+        const char* name;
+        int index;
+        int x, y, w, h;   // the slider, its 50 x 18 text box centred at the bottom
+    };
+
+    const Knob knobs[] = { { "threshold", 0, 94, 28, 70, 86 }, { "peakCrest", 1, 170, 39, 50, 68 } };
+
+    ASSERT_TRUE (openEditor());
+    runFor (300);
+
+    for (const auto& knob : knobs)
+    {
+        const int centreX = knob.x + knob.w / 2;
+
+        auto stepAt = [&] (int y, bool up)
+        {
+            const float start = 0.5f;
+            plugin->setParameter (knob.index, start);
+            runFor (150);   // the refresh puts the knob there
+
+            EXPECT_TRUE (window->wheel (centreX, y, up)) << knob.name;
+            runFor (150);
+            return plugin->getParameter (knob.index) - start;
+        };
+
+        const int knobY = knob.y + (knob.h - 18) / 2, textY = knob.y + knob.h - 9;
+
+        for (bool up : { true, false })
+        {
+            const float overKnob = stepAt (knobY, up);
+            const float overText = stepAt (textY, up);
+
+            EXPECT_NE (overKnob, 0.0f) << knob.name;
+            EXPECT_EQ (overText, overKnob) << knob.name << (up ? " up" : " down");
+        }
+    }
+}
+
+// Some hosts send a content scale through a vendor-specific request ('PreS'
+// 'AeCs'); the editor has one size and says so.
+TEST_F (Vst2Editor, KeepsItsSizeWhenTheHostAsksForAContentScale)
+{
+    EXPECT_EQ (plugin->dispatch (effVendorSpecific, fourCC ("PreS"), fourCC ("AeCs"), nullptr, 2.0f), 0);
+
+    ASSERT_TRUE (openEditor());   // 717 x 257 from effEditGetRect
+    runFor (400);
+
+    const auto children = window->children();
+    ASSERT_EQ (children.size(), 1u);
+    EXPECT_EQ (children[0].width, editorWidth);
+    EXPECT_EQ (children[0].height, editorHeight);
+
+    // Asked again while it is open.
+    EXPECT_EQ (plugin->dispatch (effVendorSpecific, fourCC ("PreS"), fourCC ("AeCs"), nullptr, 1.5f), 0);
+    runFor (200);
+    ERect* rect = nullptr;
+    plugin->dispatch (effEditGetRect, 0, 0, &rect);
+    ASSERT_NE (rect, nullptr);
+    EXPECT_EQ (rect->right - rect->left, editorWidth);
+    EXPECT_EQ (rect->bottom - rect->top, editorHeight);
+    EXPECT_EQ (window->children().at (0).width, editorWidth);
+}

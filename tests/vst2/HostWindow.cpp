@@ -210,12 +210,24 @@ std::vector<HostWindow::Child> HostWindow::children() const
     return result;
 }
 
-bool HostWindow::click (int x, int y)
+namespace
+{
+// Event times a little apart, so that two clicks never make a double click
+// and two wheel steps never count as one.
+Time nextEventTime()
+{
+    static Time time = 100000;
+    time += 1000;
+    return time;
+}
+}
+
+bool HostWindow::findTarget (int x, int y, Target& result) const
 {
     auto* display = native->display;
 
     // The deepest window under the point: where the X server would deliver
-    // a real click. Sent to it directly, the click cannot land in another
+    // a real event. Sent to it directly, the event cannot land in another
     // test's window that happens to lie on top.
     Window target = native->window;
     int localX = x, localY = y;
@@ -238,13 +250,24 @@ bool HostWindow::click (int x, int y)
     if (target == native->window)
         return false;
 
-    int rootX = 0, rootY = 0;
     Window unused = 0;
-    XTranslateCoordinates (display, native->window, DefaultRootWindow (display), x, y, &rootX, &rootY, &unused);
+    result.window = target;
+    result.x = localX;
+    result.y = localY;
+    XTranslateCoordinates (display, native->window, DefaultRootWindow (display), x, y, &result.rootX, &result.rootY,
+                           &unused);
+    return true;
+}
 
-    // Event times a little apart, so that two clicks never make a double click.
-    static Time time = 100000;
-    time += 1000;
+bool HostWindow::sendButton (int x, int y, unsigned button)
+{
+    Target target;
+
+    if (! findTarget (x, y, target))
+        return false;
+
+    auto* display = native->display;
+    auto time = nextEventTime();
 
     for (int type : { MotionNotify, ButtonPress, ButtonRelease })
     {
@@ -255,38 +278,48 @@ bool HostWindow::click (int x, int y)
             auto& m = event.xmotion;
             m.type = MotionNotify;
             m.display = display;
-            m.window = target;
+            m.window = target.window;
             m.root = DefaultRootWindow (display);
             m.time = time;
-            m.x = localX;
-            m.y = localY;
-            m.x_root = rootX;
-            m.y_root = rootY;
+            m.x = target.x;
+            m.y = target.y;
+            m.x_root = target.rootX;
+            m.y_root = target.rootY;
             m.same_screen = True;
-            XSendEvent (display, target, True, PointerMotionMask, &event);
+            XSendEvent (display, target.window, True, PointerMotionMask, &event);
         }
         else
         {
             auto& b = event.xbutton;
             b.type = type;
             b.display = display;
-            b.window = target;
+            b.window = target.window;
             b.root = DefaultRootWindow (display);
             b.time = ++time;
-            b.x = localX;
-            b.y = localY;
-            b.x_root = rootX;
-            b.y_root = rootY;
-            b.button = Button1;
-            b.state = type == ButtonRelease ? Button1Mask : 0;
+            b.x = target.x;
+            b.y = target.y;
+            b.x_root = target.rootX;
+            b.y_root = target.rootY;
+            b.button = button;
+            b.state = type == ButtonRelease && button == Button1 ? Button1Mask : 0;
             b.same_screen = True;
-            XSendEvent (display, target, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+            XSendEvent (display, target.window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
         }
 
         XSync (display, False);
     }
 
     return true;
+}
+
+bool HostWindow::click (int x, int y)
+{
+    return sendButton (x, y, Button1);
+}
+
+bool HostWindow::wheel (int x, int y, bool up)
+{
+    return sendButton (x, y, up ? Button4 : Button5);
 }
 
 Screenshot HostWindow::capture() const

@@ -50,6 +50,10 @@ public:
     // the plug-in placed there. False when there is none.
     bool click (int x, int y);
 
+    // One step of the mouse wheel at a point of the window (X buttons 4 and
+    // 5), sent as a click is. False when no plug-in window is there.
+    bool wheel (int x, int y, bool up);
+
     // What is on screen inside the window, children included.
     Screenshot capture() const;
 
@@ -58,6 +62,10 @@ public:
 
 private:
     HostWindow() = default;
+
+    struct Target { unsigned long window = 0; int x = 0, y = 0, rootX = 0, rootY = 0; };
+    bool findTarget (int x, int y, Target&) const;
+    bool sendButton (int x, int y, unsigned button);
 
     struct Native;
     std::unique_ptr<Native> native;

@@ -148,6 +148,9 @@ TEST_F (Vst2Identity, PinPropertiesForTwoPinsEachWay)
                 ASSERT_NE (std::memchr (props.shortLabel, 0, sizeof (props.shortLabel)), nullptr);
                 EXPECT_EQ (std::string (props.label), channelName);
                 EXPECT_EQ (std::string (props.shortLabel), channelName);
+
+                // The processor calls every channel part of a stereo pair.
+                EXPECT_TRUE (props.flags & pinIsStereoFlag) << "opcode " << opcode << " pin " << pin;
             }
             else
             {

@@ -1,5 +1,7 @@
 #include "VstHost.h"
 
+#include "AllocationCounter.h"
+
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -215,6 +217,9 @@ int HostedPlugin::countRequests (bool (*matches) (int)) const
 std::intptr_t HostedPlugin::hostCallback (AEffect* effect, int opcode, int index, std::intptr_t value,
                                           void* ptr, float opt)
 {
+    // What the host does here is not the plug-in's doing.
+    allocations::ScopedPause notThePlugin;
+
     // The entry asks for the host's version before any AEffect exists.
     if (effect == nullptr || effect->user == nullptr)
         return opcode == audioMasterVersion ? kVstVersion : 0;

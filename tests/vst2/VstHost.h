@@ -20,6 +20,7 @@ namespace vst2host
 constexpr int hostOpcodeIOChanged = 13;
 constexpr int hostOpcodeUpdateDisplay = 42;
 constexpr int effOpcodeGetTailSize = 52;
+constexpr int pinIsStereoFlag = 1 << 1;
 
 // The numbers the plug-in was compiled with for the two refresh requests
 // (FST gives them placeholder values); a request with either number counts.

@@ -28,7 +28,7 @@ CC=${FUZZ_CC:-clang} CXX=${FUZZ_CXX:-clang++} cmake -S "$src" -B "$build" \
 cmake --build "$build" -j"$jobs" --target chunk_reader_fuzz chunk_fuzz_seeds
 
 # Seeds, then one pass over them.
-ctest --test-dir "$build" -L '^fuzz$' --output-on-failure
+ctest --test-dir "$build" -L '^fuzz$' --no-tests=error --output-on-failure
 
 fuzz_dir="$build/tests/fuzz"
 corpus="$fuzz_dir/corpus"

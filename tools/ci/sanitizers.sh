@@ -25,7 +25,7 @@ leg()
         -DVANTREEL_WERROR=ON \
         -DVANTREEL_BUILD_BENCH=OFF
     cmake --build "$build" -j"$jobs" --target "$@"
-    ctest --test-dir "$build" -L "$labels" --output-on-failure -j"$jobs"
+    ctest --test-dir "$build" -L "$labels" --no-tests=error --output-on-failure -j"$jobs"
 }
 
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
