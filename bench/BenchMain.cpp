@@ -1,0 +1,87 @@
+// Runs every benchmark, then prints per case the engine's and the plug-in's
+// nanoseconds per frame over the floor (steps per frame x nanoseconds per
+// serial detector step), all from this one run. With repetitions the fastest
+// repetition of each benchmark counts: on a shared machine the others carry
+// other people's load.
+#include "BenchRegistry.h"
+#include "BenchSetup.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace
+{
+    class SummaryReporter : public benchmark::ConsoleReporter
+    {
+    public:
+        void ReportRuns (const std::vector<Run>& runs) override
+        {
+            for (const auto& run : runs)
+            {
+                if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                    continue;
+
+                const auto frames = run.counters.find ("frames_per_iter");
+                if (frames == run.counters.end() || frames->second.value <= 0.0)
+                    continue;
+
+                const double seconds = run.real_accumulated_time / (double) run.iterations;
+                const double ns = seconds * 1e9 / frames->second.value;
+                auto& best = nsPerFrame[run.run_name.function_name];
+                if (best == 0.0 || ns < best)
+                    best = ns;
+            }
+
+            ConsoleReporter::ReportRuns (runs);
+        }
+
+        void printSummary() const
+        {
+            std::printf ("\n%-20s %6s %9s %9s %7s %9s %7s %9s %8s\n", "case", "steps", "ns/step", "floor ns",
+                         "engine", "ratio", "plugin", "ratio", "plug RT");
+
+            for (const auto& c : vantreel::bench::allCases())
+            {
+                const double floorFrame = find ("floor/" + c.name());
+                const double engine = find ("engine/" + c.name());
+                const double plugin = find ("plugin/" + c.name());
+                const int steps = c.stepsPerFrame();
+
+                std::printf ("%-20s %6d %9.2f %9.1f %7.1f %9.3f %7.1f %9.3f %8.1f\n", c.name().c_str(), steps,
+                             floorFrame / steps, floorFrame, engine, ratio (engine, floorFrame),
+                             plugin, ratio (plugin, floorFrame), plugin > 0.0 ? 1e9 / (plugin * c.rate) : 0.0);
+            }
+        }
+
+    private:
+        double find (const std::string& name) const
+        {
+            const auto it = nsPerFrame.find (name);
+            return it == nsPerFrame.end() ? 0.0 : it->second;
+        }
+
+        static double ratio (double a, double b) { return a > 0.0 && b > 0.0 ? a / b : 0.0; }
+
+        std::map<std::string, double> nsPerFrame;
+    };
+}
+
+int main (int argc, char** argv)
+{
+    vantreel::bench::registerEngineBenchmarks();
+    vantreel::bench::registerPluginBenchmarks();
+
+    benchmark::Initialize (&argc, argv);
+
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    reporter.printSummary();
+    benchmark::Shutdown();
+    return 0;
+}
