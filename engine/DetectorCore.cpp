@@ -38,17 +38,6 @@ const double DetectorCore::table4x[64] = {
     -0.000107974557242576, -3.5356346773861e-05, -7.492188499516e-06
 };
 
-double kneeCurve (double x, double k) noexcept
-{
-    if (x < -k)
-        return 0.0;
-
-    if (x < k)
-        return (x * x) / (k * 4.0) + x * 0.5 + k * 0.25;
-
-    return x;
-}
-
 DetectorCore::DetectorCore() noexcept
 {
     setAttack (20.0);
@@ -108,55 +97,6 @@ void DetectorCore::setReleaseRMS (double ms) noexcept
     releaseRMSMs = ms;
     rms1ReleaseCoef = coefficientFor (ms);
     rms2ReleaseCoef = coefficientFor (4.0 * ms);
-}
-
-void DetectorCore::computeGain (double* gainOut, double keyA, double keyB, double noise) noexcept
-{
-    // The larger signed key, not the larger magnitude: with keyA = mid - side
-    // and keyB = mid + side this is mid + |side|.
-    computeGain (gainOut, keyB > keyA ? keyB : keyA, noise);
-}
-
-void DetectorCore::computeGain (double* gainOut, double level, double noise) noexcept
-{
-    const double det = level * lastGain * 0.5 + level * 0.5;
-    double magnitude = std::fabs (det);
-
-    if (magnitude < 1e-7)
-        magnitude = 1e-7;
-
-    const double levelDb = std::log (magnitude) * 8.685889638065037;
-
-    levelAverager = (levelAverager - 2.0 * levelDb) * levelAverageCoef + 2.0 * levelDb;
-    const double averageDb = levelAverager * 0.5;
-
-    const double k = kneeHalfWidthDb;
-
-    const double peakTarget = kneeCurve (levelDb - crestDb - kneeStartDb - k, k) * peakSlope + noise;
-    const double peakCoef = peakTarget > peakEnvelopeDb ? peakReleaseCoef : peakAttackCoef;
-    peakEnvelopeDb = (peakEnvelopeDb - peakTarget) * peakCoef + peakTarget;
-
-    // The first smoother's attack/release decision steers the second.
-    const double rmsTarget = kneeCurve (averageDb - kneeStartDb - k, k) * rmsSlope + noise;
-
-    if (rmsTarget > rmsEnvelope1Db)
-    {
-        rmsEnvelope1Db = (rmsEnvelope1Db - rmsTarget) * rms1ReleaseCoef + rmsTarget;
-        rmsEnvelope2Db = (rmsEnvelope2Db - rmsTarget) * rms2ReleaseCoef + rmsTarget;
-    }
-    else
-    {
-        rmsEnvelope1Db = (rmsEnvelope1Db - rmsTarget) * rms1AttackCoef + rmsTarget;
-        rmsEnvelope2Db = (rmsEnvelope2Db - rmsTarget) * rms2AttackCoef + rmsTarget;
-    }
-
-    rmsGainDb = rmsEnvelope1Db < rmsEnvelope2Db ? rmsEnvelope1Db : rmsEnvelope2Db;
-    peakGainDb = peakEnvelopeDb;
-
-    const double gainDb = peakGainDb < rmsGainDb ? peakGainDb : rmsGainDb;
-    const double gain = std::exp (gainDb * 0.11512925464970228);
-    lastGain = gain;
-    *gainOut = gain;
 }
 
 void DetectorCore::process2x (double* gainOut, double keyA, double keyB, double noise) noexcept

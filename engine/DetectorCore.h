@@ -3,6 +3,8 @@
 #include "FirDecimator.h"
 #include "FirInterpolator.h"
 
+#include <cmath>
+
 namespace vantreel
 {
 
@@ -77,6 +79,66 @@ private:
 
 // Soft-knee curve of an overshoot x (dB) with half-width K: 0 below -K, the
 // quadratic (x + K)^2 / 4K inside, x above. K = 0 is a hard knee.
-double kneeCurve (double overshootDb, double kneeHalfWidthDb) noexcept;
+inline double kneeCurve (double x, double k) noexcept
+{
+    if (x < -k)
+        return 0.0;
+
+    if (x < k)
+        return (x * x) / (k * 4.0) + x * 0.5 + k * 0.25;
+
+    return x;
+}
+
+// Inline, like every step of the serial chain: each sub-sample's gain waits
+// for the previous one, so nothing of a step may go through memory or a call.
+inline void DetectorCore::computeGain (double* gainOut, double keyA, double keyB, double noise) noexcept
+{
+    // The larger signed key, not the larger magnitude: with keyA = mid - side
+    // and keyB = mid + side this is mid + |side|.
+    computeGain (gainOut, keyB > keyA ? keyB : keyA, noise);
+}
+
+inline void DetectorCore::computeGain (double* gainOut, double level, double noise) noexcept
+{
+    const double det = level * lastGain * 0.5 + level * 0.5;
+    double magnitude = std::fabs (det);
+
+    if (magnitude < 1e-7)
+        magnitude = 1e-7;
+
+    const double levelDb = std::log (magnitude) * 8.685889638065037;
+
+    levelAverager = (levelAverager - 2.0 * levelDb) * levelAverageCoef + 2.0 * levelDb;
+    const double averageDb = levelAverager * 0.5;
+
+    const double k = kneeHalfWidthDb;
+
+    const double peakTarget = kneeCurve (levelDb - crestDb - kneeStartDb - k, k) * peakSlope + noise;
+    const double peakCoef = peakTarget > peakEnvelopeDb ? peakReleaseCoef : peakAttackCoef;
+    peakEnvelopeDb = (peakEnvelopeDb - peakTarget) * peakCoef + peakTarget;
+
+    // The first smoother's attack/release decision steers the second.
+    const double rmsTarget = kneeCurve (averageDb - kneeStartDb - k, k) * rmsSlope + noise;
+
+    if (rmsTarget > rmsEnvelope1Db)
+    {
+        rmsEnvelope1Db = (rmsEnvelope1Db - rmsTarget) * rms1ReleaseCoef + rmsTarget;
+        rmsEnvelope2Db = (rmsEnvelope2Db - rmsTarget) * rms2ReleaseCoef + rmsTarget;
+    }
+    else
+    {
+        rmsEnvelope1Db = (rmsEnvelope1Db - rmsTarget) * rms1AttackCoef + rmsTarget;
+        rmsEnvelope2Db = (rmsEnvelope2Db - rmsTarget) * rms2AttackCoef + rmsTarget;
+    }
+
+    rmsGainDb = rmsEnvelope1Db < rmsEnvelope2Db ? rmsEnvelope1Db : rmsEnvelope2Db;
+    peakGainDb = peakEnvelopeDb;
+
+    const double gainDb = peakGainDb < rmsGainDb ? peakGainDb : rmsGainDb;
+    const double gain = std::exp (gainDb * 0.11512925464970228);
+    lastGain = gain;
+    *gainOut = gain;
+}
 
 } // namespace vantreel

@@ -41,7 +41,7 @@ void FirDecimator::moveBack() noexcept
 void FirDecimator::decimate2 (double first, double second, double* out) noexcept
 {
     write (first);
-    *out = dotDouble (taps, history + position, numTaps);
+    *out = simd::dotDoubleNewest (taps, history + position, first, numTaps);
     moveBack();
     write (second);
     moveBack();
@@ -50,7 +50,7 @@ void FirDecimator::decimate2 (double first, double second, double* out) noexcept
 void FirDecimator::decimate4 (double first, double second, double third, double fourth, double* out) noexcept
 {
     write (first);
-    *out = dotDouble (taps, history + position, numTaps);
+    *out = simd::dotDoubleNewest (taps, history + position, first, numTaps);
     moveBack();
 
     for (double sample : { second, third, fourth })

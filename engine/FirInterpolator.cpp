@@ -31,8 +31,10 @@ void FirInterpolator<Factor>::filter (float* history, double x, double* out) con
     history[position] = scaled;
     history[position + tapsPerPhase] = scaled;
 
-    for (int phase = 0; phase < Factor; ++phase)
-        out[phase] = dotFloat (phaseTaps[phase], history + position, tapsPerPhase);
+    if constexpr (Factor == 2)
+        simd::phaseDots2 (phaseTaps, history + position, scaled, out);
+    else
+        simd::phaseDots4 (phaseTaps, history + position, scaled, out);
 }
 
 template <int Factor>

@@ -113,7 +113,7 @@ void HalfbandResampler::upsample (double x, double* first, double* second) noexc
     moveCentreBack();
     writeCentre (0.0f);
 
-    *second = dotFloat (oddTaps, oddHistory + oddPosition, numOddTaps);
+    *second = simd::dotFloatNewest (oddTaps, oddHistory + oddPosition, s, numOddTaps);
     moveOddBack();
     moveCentreBack();
 }
@@ -123,7 +123,7 @@ void HalfbandResampler::downsample (double first, double second, double* out) no
     writeCentre ((float) first);
 
     // The odd history holds only the second samples of earlier calls.
-    const double acc = dotFloat (oddTaps, oddHistory + oddPosition, numOddTaps);
+    const double acc = simd::dotFloatNewest (oddTaps, oddHistory + oddPosition, oddHistory[oddPosition], numOddTaps);
     *out = acc + (double) (centreTap * centreHistory[centrePosition + centreIndex]);
 
     moveOddBack();

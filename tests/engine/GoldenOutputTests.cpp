@@ -2,6 +2,7 @@
 // hashes were recorded. Any rewrite of the engine for speed must leave each
 // of them unchanged to the bit.
 #include "DynamicsEngine.h"
+#include "SimdDot.h"
 
 #include <gtest/gtest.h>
 
@@ -206,8 +207,19 @@ namespace
     }
 }
 
+// On every kernel set this build and machine can run, the portable one included.
 TEST (GoldenOutput, EveryConfigurationHashesAsRecorded)
 {
-    for (const auto& c : goldenCases)
-        EXPECT_EQ (hex (runGoldenCase (c)), hex (c.expectedHash)) << c.name;
+    const auto best = bestDotKernels();
+
+    for (auto kernels : { DotKernels::portable, DotKernels::sse2, DotKernels::avx })
+    {
+        if (! useDotKernels (kernels))
+            continue;
+
+        for (const auto& c : goldenCases)
+            EXPECT_EQ (hex (runGoldenCase (c)), hex (c.expectedHash)) << c.name << ", kernels " << (int) kernels;
+    }
+
+    useDotKernels (best);
 }
