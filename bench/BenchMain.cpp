@@ -1,5 +1,5 @@
-// Runs every benchmark, then prints per case the engine's and the plug-in's
-// nanoseconds per frame over the floor (steps per frame x nanoseconds per
+// Runs every benchmark, then prints per case the engine's (frame by frame and
+// in blocks of 512) and the plug-in's nanoseconds per frame over the floor (steps per frame x nanoseconds per
 // serial detector step), all from this one run. With repetitions the fastest
 // repetition of each benchmark counts: on a shared machine the others carry
 // other people's load.
@@ -40,18 +40,20 @@ namespace
 
         void printSummary() const
         {
-            std::printf ("\n%-20s %6s %9s %9s %7s %9s %7s %9s %8s\n", "case", "steps", "ns/step", "floor ns",
-                         "engine", "ratio", "plugin", "ratio", "plug RT");
+            std::printf ("\n%-20s %5s %8s %9s %7s %6s %7s %6s %7s %6s %8s\n", "case", "steps", "ns/step", "floor ns",
+                         "frames", "ratio", "blocks", "ratio", "plugin", "ratio", "plug RT");
 
             for (const auto& c : vantreel::bench::allCases())
             {
                 const double floorFrame = find ("floor/" + c.name());
                 const double engine = find ("engine/" + c.name());
+                const double blocks = find ("blocks/" + c.name());
                 const double plugin = find ("plugin/" + c.name());
                 const int steps = c.stepsPerFrame();
 
-                std::printf ("%-20s %6d %9.2f %9.1f %7.1f %9.3f %7.1f %9.3f %8.1f\n", c.name().c_str(), steps,
+                std::printf ("%-20s %5d %8.2f %9.1f %7.1f %6.3f %7.1f %6.3f %7.1f %6.3f %8.1f\n", c.name().c_str(), steps,
                              floorFrame / steps, floorFrame, engine, ratio (engine, floorFrame),
+                             blocks, ratio (blocks, floorFrame),
                              plugin, ratio (plugin, floorFrame), plugin > 0.0 ? 1e9 / (plugin * c.rate) : 0.0);
             }
         }

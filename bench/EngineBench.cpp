@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <vector>
 
 namespace vantreel::bench
 {
@@ -40,6 +41,46 @@ namespace
                     sink += m;
                 }
             }
+            benchmark::DoNotOptimize (sink);
+        }
+
+        setFrameCounters (state, signalLength, c.rate);
+    }
+
+    // The block form the processor calls, 512 frames at a time on
+    // single-precision buffers.
+    void runEngineBlocks (benchmark::State& state, BenchCase c)
+    {
+        constexpr int blockSize = 512;
+        DynamicsEngine engine;
+        configure (engine, c.rate, c.precise);
+        const auto input = testSignal (c.rate);
+        const bool oversampled = c.rate < DynamicsEngine::oversampledPathLimitHz;
+        std::vector<float> left (input.size()), right (input.size());
+        double gain = 1.0, peakDb = 0.0, rmsDb = 0.0;
+        float sink = 0.0f;
+
+        for (auto _ : state)
+        {
+            left = input;
+            for (size_t i = 0; i < input.size(); ++i)
+                right[i] = rightOf (input[i]);
+
+            for (int start = 0; start < signalLength; start += blockSize)
+            {
+                if (c.stereo)
+                {
+                    if (oversampled) engine.processBlockOversampled (&left[(size_t) start], &right[(size_t) start], blockSize, &gain, &peakDb, &rmsDb);
+                    else             engine.processBlock (&left[(size_t) start], &right[(size_t) start], blockSize, &gain, &peakDb, &rmsDb);
+                }
+                else
+                {
+                    if (oversampled) engine.processBlockOversampled (&left[(size_t) start], blockSize, &gain, &peakDb, &rmsDb);
+                    else             engine.processBlock (&left[(size_t) start], blockSize, &gain, &peakDb, &rmsDb);
+                }
+            }
+
+            sink += left[signalLength - 1];
             benchmark::DoNotOptimize (sink);
         }
 
@@ -123,6 +164,7 @@ void registerEngineBenchmarks()
     for (const auto& c : allCases())
     {
         benchmark::RegisterBenchmark (("engine/" + c.name()).c_str(), runEngine, c);
+        benchmark::RegisterBenchmark (("blocks/" + c.name()).c_str(), runEngineBlocks, c);
         benchmark::RegisterBenchmark (("floor/" + c.name()).c_str(), runFloor, c);
     }
 }

@@ -102,41 +102,41 @@ void DetectorCore::setReleaseRMS (double ms) noexcept
 void DetectorCore::process2x (double* gainOut, double keyA, double keyB, double noise) noexcept
 {
     double a[2], b[2], g[2];
-    interpolator2x.interpolate (keyA, keyB, &a[0], &a[1], &b[0], &b[1]);
+    interpolateKeys<2> (keyA, keyB, a, b);
     computeGain (&g[0], a[0], b[0], noise);
     computeGain (&g[1], a[1], b[1], noise);
-    decimator2.decimate2 (g[0], g[1], gainOut);
+    decimateGains<2> (g, gainOut);
 }
 
 void DetectorCore::process4x (double* gainOut, double keyA, double keyB, double noise) noexcept
 {
     double a[4], b[4], g[4];
-    interpolator4x.interpolate (keyA, keyB, &a[0], &a[1], &a[2], &a[3], &b[0], &b[1], &b[2], &b[3]);
+    interpolateKeys<4> (keyA, keyB, a, b);
 
     for (int i = 0; i < 4; ++i)
         computeGain (&g[i], a[i], b[i], noise);
 
-    decimator4.decimate4 (g[0], g[1], g[2], g[3], gainOut);
+    decimateGains<4> (g, gainOut);
 }
 
 void DetectorCore::process2x (double* gainOut, double key, double noise) noexcept
 {
     double k[2], g[2];
-    interpolator2x.interpolate (key, &k[0], &k[1]);
+    interpolateKey<2> (key, k);
     computeGain (&g[0], k[0], noise);
     computeGain (&g[1], k[1], noise);
-    decimator2.decimate2 (g[0], g[1], gainOut);
+    decimateGains<2> (g, gainOut);
 }
 
 void DetectorCore::process4x (double* gainOut, double key, double noise) noexcept
 {
     double k[4], g[4];
-    interpolator4x.interpolate (key, &k[0], &k[1], &k[2], &k[3]);
+    interpolateKey<4> (key, k);
 
     for (int i = 0; i < 4; ++i)
         computeGain (&g[i], k[i], noise);
 
-    decimator4.decimate4 (g[0], g[1], g[2], g[3], gainOut);
+    decimateGains<4> (g, gainOut);
 }
 
 } // namespace vantreel

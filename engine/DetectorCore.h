@@ -42,6 +42,49 @@ public:
     void process4x (double* gainOut, double key, double noise) noexcept;
     void computeGain (double* gainOut, double key, double noise) noexcept;
 
+    // The three parts of process2x / process4x, for callers that run other
+    // work between them: up-sampling a key sample to Factor sub-samples, the
+    // gain of one sub-sample, and decimating Factor sub-sample gains.
+    template <int Factor> void interpolateKeys (double keyA, double keyB, double* subKeysA, double* subKeysB) noexcept;
+    template <int Factor> void interpolateKey (double key, double* subKeys) noexcept;
+    template <int Factor> void decimateGains (const double* subGains, double* gainOut) noexcept;
+
+    static double levelOf (double keyA, double keyB) noexcept
+    {
+        // The larger signed key, not the larger magnitude: with keyA = mid - side
+        // and keyB = mid + side this is mid + |side|.
+        return keyB > keyA ? keyB : keyA;
+    }
+
+    // The values one sub-sample's gain hands to the next. A caller running many
+    // steps in a row keeps them in a local GainChain, which the compiler can
+    // hold in registers; the members below stay the detector's own state.
+    struct GainChain
+    {
+        double lastGain, levelAverager, peakEnvelopeDb, rmsEnvelope1Db, rmsEnvelope2Db, peakGainDb, rmsGainDb;
+    };
+
+    GainChain getGainChain() const noexcept
+    {
+        return { lastGain, levelAverager, peakEnvelopeDb, rmsEnvelope1Db, rmsEnvelope2Db, peakGainDb, rmsGainDb };
+    }
+
+    void setGainChain (const GainChain& c) noexcept
+    {
+        lastGain = c.lastGain;
+        levelAverager = c.levelAverager;
+        peakEnvelopeDb = c.peakEnvelopeDb;
+        rmsEnvelope1Db = c.rmsEnvelope1Db;
+        rmsEnvelope2Db = c.rmsEnvelope2Db;
+        peakGainDb = c.peakGainDb;
+        rmsGainDb = c.rmsGainDb;
+    }
+
+    // computeGain on the state in chain (this detector itself or a GainChain)
+    // with this detector's settings.
+    template <class Chain>
+    void computeGainIn (Chain& chain, double* gainOut, double level, double noise) const noexcept;
+
     double crestDb = 0.0;
     double rmsGainDb = 0.0;
     double peakGainDb = -60.0;
@@ -94,13 +137,27 @@ inline double kneeCurve (double x, double k) noexcept
 // for the previous one, so nothing of a step may go through memory or a call.
 inline void DetectorCore::computeGain (double* gainOut, double keyA, double keyB, double noise) noexcept
 {
-    // The larger signed key, not the larger magnitude: with keyA = mid - side
-    // and keyB = mid + side this is mid + |side|.
-    computeGain (gainOut, keyB > keyA ? keyB : keyA, noise);
+    computeGainIn (*this, gainOut, levelOf (keyA, keyB), noise);
 }
 
 inline void DetectorCore::computeGain (double* gainOut, double level, double noise) noexcept
 {
+    computeGainIn (*this, gainOut, level, noise);
+}
+
+template <class Chain>
+inline void DetectorCore::computeGainIn (Chain& c, double* gainOut, double level, double noise) const noexcept
+{
+    // The members' names bound to the chain's values, so the steps below read
+    // the same whichever state they update.
+    double& lastGain = c.lastGain;
+    double& levelAverager = c.levelAverager;
+    double& peakEnvelopeDb = c.peakEnvelopeDb;
+    double& rmsEnvelope1Db = c.rmsEnvelope1Db;
+    double& rmsEnvelope2Db = c.rmsEnvelope2Db;
+    double& peakGainDb = c.peakGainDb;
+    double& rmsGainDb = c.rmsGainDb;
+
     const double det = level * lastGain * 0.5 + level * 0.5;
     double magnitude = std::fabs (det);
 
@@ -139,6 +196,33 @@ inline void DetectorCore::computeGain (double* gainOut, double level, double noi
     const double gain = std::exp (gainDb * 0.11512925464970228);
     lastGain = gain;
     *gainOut = gain;
+}
+
+template <int Factor>
+inline void DetectorCore::interpolateKeys (double keyA, double keyB, double* a, double* b) noexcept
+{
+    if constexpr (Factor == 2)
+        interpolator2x.interpolate (keyA, keyB, &a[0], &a[1], &b[0], &b[1]);
+    else
+        interpolator4x.interpolate (keyA, keyB, &a[0], &a[1], &a[2], &a[3], &b[0], &b[1], &b[2], &b[3]);
+}
+
+template <int Factor>
+inline void DetectorCore::interpolateKey (double key, double* k) noexcept
+{
+    if constexpr (Factor == 2)
+        interpolator2x.interpolate (key, &k[0], &k[1]);
+    else
+        interpolator4x.interpolate (key, &k[0], &k[1], &k[2], &k[3]);
+}
+
+template <int Factor>
+inline void DetectorCore::decimateGains (const double* g, double* gainOut) noexcept
+{
+    if constexpr (Factor == 2)
+        decimator2.decimate2 (g[0], g[1], gainOut);
+    else
+        decimator4.decimate4 (g[0], g[1], g[2], g[3], gainOut);
 }
 
 } // namespace vantreel

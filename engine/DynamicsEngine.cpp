@@ -124,7 +124,7 @@ double DynamicsEngine::mix (double dry, double delta) const noexcept
     return ((dry + delta) * makeupGain + dryMixGain * dry) * outputGain;
 }
 
-void DynamicsEngine::processKeyAndGain (double& left, double& right, double* gainOut, double noise) noexcept
+void DynamicsEngine::keysOf (double left, double right, double noise, double& keyA, double& keyB) noexcept
 {
     const double mid = (right + left) * 0.5 + noise;
     const double side = (left - right) * 0.5 + noise;
@@ -133,19 +133,28 @@ void DynamicsEngine::processKeyAndGain (double& left, double& right, double* gai
     filterKey (keyFilterSections, keyHPSlopeMode, mid, side, keyMid, keySide);
 
     keySide = keySide * stereoDiffAmount;
-    const double keyA = keyMid - keySide;
-    const double keyB = keySide + keyMid;
+    keyA = keyMid - keySide;
+    keyB = keySide + keyMid;
+}
+
+void DynamicsEngine::alignAndFormDelta (double g, double& left, double& right) noexcept
+{
+    alignDelay.process (left, right);
+    right = g * right - right;
+    left = g * left - left;
+}
+
+void DynamicsEngine::processKeyAndGain (double& left, double& right, double* gainOut, double noise) noexcept
+{
+    double keyA, keyB;
+    keysOf (left, right, noise, keyA, keyB);
 
     if (preciseMode != 0)
         detector.process4x (gainOut, keyA, keyB, noise);
     else
         detector.process2x (gainOut, keyA, keyB, noise);
 
-    alignDelay.process (left, right);
-
-    const double g = *gainOut;
-    right = g * right - right;
-    left = g * left - left;
+    alignAndFormDelta (*gainOut, left, right);
 }
 
 void DynamicsEngine::processSample (double& left, double& right, double* gainOut,
@@ -190,20 +199,28 @@ void DynamicsEngine::processSampleOversampled (double& left, double& right, doub
     *rmsGainDbOut = detector.rmsGainDb;
 }
 
+double DynamicsEngine::keyOf (double x, double noise) noexcept
+{
+    return filterKey (keyFilterSections, keyHPSlopeMode, x + noise);
+}
+
+void DynamicsEngine::alignAndFormDelta (double g, double& x) noexcept
+{
+    double unusedRight = 0.0;
+    alignDelay.process (x, unusedRight);
+    x = g * x - x;
+}
+
 void DynamicsEngine::processKeyAndGain (double& x, double* gainOut, double noise) noexcept
 {
-    const double filtered = filterKey (keyFilterSections, keyHPSlopeMode, x + noise);
+    const double filtered = keyOf (x, noise);
 
     if (preciseMode != 0)
         detector.process4x (gainOut, filtered, noise);
     else
         detector.process2x (gainOut, filtered, noise);
 
-    double unusedRight = 0.0;
-    alignDelay.process (x, unusedRight);
-
-    const double g = *gainOut;
-    x = g * x - x;
+    alignAndFormDelta (*gainOut, x);
 }
 
 void DynamicsEngine::processSample (double& x, double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept

@@ -52,6 +52,19 @@ public:
     void processSampleOversampled (double& x, double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept;
     void processKeyAndGain (double& x, double* gainOut, double noise) noexcept;
 
+    // Whole blocks of frames, in place on the host's single-precision buffers:
+    // the same samples as one frame call per sample on the widened values, and
+    // gainOut and the meters as the block's last frame leaves them (untouched
+    // for an empty block). The work of neighbouring frames overlaps (see
+    // DynamicsEngineBlock.cpp), so settings must not change within a block.
+    void processBlock (float* left, float* right, int numFrames,
+                       double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept;
+    void processBlockOversampled (float* left, float* right, int numFrames,
+                                  double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept;
+    void processBlock (float* samples, int numFrames, double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept;
+    void processBlockOversampled (float* samples, int numFrames,
+                                  double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept;
+
     static int latencyForRate (double hostRate) noexcept
     {
         return hostRate < oversampledPathLimitHz ? oversampledLatency : plainLatency;
@@ -94,6 +107,19 @@ private:
     void initNoiseTable() noexcept;
     double nextNoise() noexcept;
     double mix (double dry, double delta) const noexcept;
+
+    // The parts of processKeyAndGain before and after the detector: the key
+    // pair (or the mono key) of one key-rate sample, and the alignment delay
+    // with the delta it leaves in the samples.
+    void keysOf (double left, double right, double noise, double& keyA, double& keyB) noexcept;
+    double keyOf (double x, double noise) noexcept;
+    void alignAndFormDelta (double gain, double& left, double& right) noexcept;
+    void alignAndFormDelta (double gain, double& x) noexcept;
+
+    template <bool oversampled, int factor>
+    void runStereoBlock (float* left, float* right, int numFrames, double* gainOut) noexcept;
+    template <bool oversampled, int factor>
+    void runMonoBlock (float* samples, int numFrames, double* gainOut) noexcept;
 
     HalfbandCoefficients halfbandCoefficients;
     alignas (16) double noiseTable[numNoiseValues];

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace vantreel;
 
@@ -219,6 +221,108 @@ TEST (GoldenOutput, EveryConfigurationHashesAsRecorded)
 
         for (const auto& c : goldenCases)
             EXPECT_EQ (hex (runGoldenCase (c)), hex (c.expectedHash)) << c.name << ", kernels " << (int) kernels;
+    }
+
+    useDotKernels (best);
+}
+
+namespace
+{
+    bool sameBits (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; }
+    bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; }
+
+    // The block operations against the frame operations on the same
+    // single-precision input, as the processor would call either: every output
+    // sample, and gain and meters at every block end, to the bit. Block sizes
+    // vary, and a Quality switch starts a new block.
+    void expectBlocksMatchFrames (const GoldenCase& c)
+    {
+        auto frameEngine = makeGoldenEngine (c);
+        auto blockEngine = makeGoldenEngine (c);
+        const bool oversampled = c.hostRate < DynamicsEngine::oversampledPathLimitHz;
+
+        TestSignal signal;
+        std::vector<float> left (numFrames), right (numFrames);
+        for (int n = 0; n < numFrames; ++n)
+        {
+            double l, r;
+            signal.frame (n, l, r);
+            left[(size_t) n] = (float) l;
+            right[(size_t) n] = (float) r;
+        }
+
+        const int blockSizes[] = { 1, 2, 3, 512, 17, 64, 1000, 5 };
+        double frameGain = 1.0, framePeak = -100.0, frameRms = -100.0;
+        double blockGain = 1.0, blockPeak = -100.0, blockRms = -100.0;
+        int start = 0;
+
+        for (int b = 0; start < numFrames; ++b)
+        {
+            int length = std::min (blockSizes[b % 8], numFrames - start);
+            if (start < c.qualitySwitchFrame && start + length > c.qualitySwitchFrame)
+                length = c.qualitySwitchFrame - start;
+
+            if (start == c.qualitySwitchFrame)
+            {
+                frameEngine->setPreciseMode (! c.precise);
+                blockEngine->setPreciseMode (! c.precise);
+            }
+
+            std::vector<float> blockLeft (left.begin() + start, left.begin() + start + length);
+            std::vector<float> blockRight (right.begin() + start, right.begin() + start + length);
+
+            if (c.mono)
+            {
+                if (oversampled) blockEngine->processBlockOversampled (blockLeft.data(), length, &blockGain, &blockPeak, &blockRms);
+                else             blockEngine->processBlock (blockLeft.data(), length, &blockGain, &blockPeak, &blockRms);
+            }
+            else
+            {
+                if (oversampled) blockEngine->processBlockOversampled (blockLeft.data(), blockRight.data(), length, &blockGain, &blockPeak, &blockRms);
+                else             blockEngine->processBlock (blockLeft.data(), blockRight.data(), length, &blockGain, &blockPeak, &blockRms);
+            }
+
+            for (int i = 0; i < length; ++i)
+            {
+                double l = left[(size_t) (start + i)], r = right[(size_t) (start + i)];
+
+                if (c.mono)
+                {
+                    if (oversampled) frameEngine->processSampleOversampled (l, &frameGain, &framePeak, &frameRms);
+                    else             frameEngine->processSample (l, &frameGain, &framePeak, &frameRms);
+                }
+                else
+                {
+                    if (oversampled) frameEngine->processSampleOversampled (l, r, &frameGain, &framePeak, &frameRms);
+                    else             frameEngine->processSample (l, r, &frameGain, &framePeak, &frameRms);
+                    ASSERT_TRUE (sameBits ((float) r, blockRight[(size_t) i])) << c.name << ", frame " << start + i;
+                }
+
+                ASSERT_TRUE (sameBits ((float) l, blockLeft[(size_t) i])) << c.name << ", frame " << start + i;
+            }
+
+            ASSERT_TRUE (sameBits (frameGain, blockGain)) << c.name << ", block ending at " << start + length;
+            ASSERT_TRUE (sameBits (framePeak, blockPeak)) << c.name << ", block ending at " << start + length;
+            ASSERT_TRUE (sameBits (frameRms, blockRms)) << c.name << ", block ending at " << start + length;
+            start += length;
+        }
+    }
+}
+
+TEST (GoldenOutput, BlocksGiveTheFrameOperationsResults)
+{
+    const auto best = bestDotKernels();
+
+    for (auto kernels : { DotKernels::portable, DotKernels::sse2, DotKernels::avx })
+    {
+        if (! useDotKernels (kernels))
+            continue;
+
+        for (const auto& c : goldenCases)
+        {
+            SCOPED_TRACE ((int) kernels);
+            expectBlocksMatchFrames (c);
+        }
     }
 
     useDotKernels (best);
