@@ -23,20 +23,14 @@ bool CorlathAudioProcessor::processChannels (juce::AudioBuffer<float>& buffer, d
         auto* out1 = numOutputs == 2 ? buffer.getWritePointer (1) : nullptr;
         const bool oversampled = takesOversampledPath();
 
-        for (int i = 0; i < numSamples; ++i)
-        {
-            double x = out0[i];
+        if (oversampled)
+            engine->processBlockOversampled (out0, numSamples, &gain, &peakGainDb, &rmsGainDb);
+        else
+            engine->processBlock (out0, numSamples, &gain, &peakGainDb, &rmsGainDb);
 
-            if (oversampled)
-                engine->processSampleOversampled (x, &gain, &peakGainDb, &rmsGainDb);
-            else
-                engine->processSample (x, &gain, &peakGainDb, &rmsGainDb);
-
-            out0[i] = (float) x;
-
-            if (out1 != nullptr)
-                out1[i] = (float) x;
-        }
+        if (out1 != nullptr)
+            for (int i = 0; i < numSamples; ++i)
+                out1[i] = out0[i];
 
         processed = numSamples > 0;
     }

@@ -152,25 +152,9 @@ bool CorlathAudioProcessor::processChannels (juce::AudioBuffer<float>& buffer, d
         auto* right = buffer.getWritePointer (1);
 
         if (takesOversampledPath())
-        {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                double l = left[i], r = right[i];
-                engine->processSampleOversampled (l, r, &gain, &peakGainDb, &rmsGainDb);
-                left[i] = (float) l;
-                right[i] = (float) r;
-            }
-        }
+            engine->processBlockOversampled (left, right, numSamples, &gain, &peakGainDb, &rmsGainDb);
         else
-        {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                double l = left[i], r = right[i];
-                engine->processSample (l, r, &gain, &peakGainDb, &rmsGainDb);
-                left[i] = (float) l;
-                right[i] = (float) r;
-            }
-        }
+            engine->processBlock (left, right, numSamples, &gain, &peakGainDb, &rmsGainDb);
 
         processed = true;
     }
