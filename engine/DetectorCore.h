@@ -2,6 +2,7 @@
 
 #include "FirDecimator.h"
 #include "FirInterpolator.h"
+#include "SimdDot.h"
 
 #include <cmath>
 
@@ -120,6 +121,20 @@ private:
     FirDecimator decimator4 { table4x, 64, 1.0 };
 };
 
+// a > b ? ifGreater : otherwise, without a branch. The outcomes in the gain
+// chain follow the signal and are hard to predict, and a mispredicted branch
+// there throws away the independent work the processor has started around it.
+inline double selectIfGreater (double a, double b, double ifGreater, double otherwise) noexcept
+{
+   #if VANTREEL_HAS_SSE2
+    const __m128d greater = _mm_cmpgt_sd (_mm_set_sd (a), _mm_set_sd (b));
+    return _mm_cvtsd_f64 (_mm_or_pd (_mm_and_pd (greater, _mm_set_sd (ifGreater)),
+                                     _mm_andnot_pd (greater, _mm_set_sd (otherwise))));
+   #else
+    return a > b ? ifGreater : otherwise;
+   #endif
+}
+
 // Soft-knee curve of an overshoot x (dB) with half-width K: 0 below -K, the
 // quadratic (x + K)^2 / 4K inside, x above. K = 0 is a hard knee.
 inline double kneeCurve (double x, double k) noexcept
@@ -172,22 +187,15 @@ inline void DetectorCore::computeGainIn (Chain& c, double* gainOut, double level
     const double k = kneeHalfWidthDb;
 
     const double peakTarget = kneeCurve (levelDb - crestDb - kneeStartDb - k, k) * peakSlope + noise;
-    const double peakCoef = peakTarget > peakEnvelopeDb ? peakReleaseCoef : peakAttackCoef;
+    const double peakCoef = selectIfGreater (peakTarget, peakEnvelopeDb, peakReleaseCoef, peakAttackCoef);
     peakEnvelopeDb = (peakEnvelopeDb - peakTarget) * peakCoef + peakTarget;
 
     // The first smoother's attack/release decision steers the second.
     const double rmsTarget = kneeCurve (averageDb - kneeStartDb - k, k) * rmsSlope + noise;
-
-    if (rmsTarget > rmsEnvelope1Db)
-    {
-        rmsEnvelope1Db = (rmsEnvelope1Db - rmsTarget) * rms1ReleaseCoef + rmsTarget;
-        rmsEnvelope2Db = (rmsEnvelope2Db - rmsTarget) * rms2ReleaseCoef + rmsTarget;
-    }
-    else
-    {
-        rmsEnvelope1Db = (rmsEnvelope1Db - rmsTarget) * rms1AttackCoef + rmsTarget;
-        rmsEnvelope2Db = (rmsEnvelope2Db - rmsTarget) * rms2AttackCoef + rmsTarget;
-    }
+    const double rms1Coef = selectIfGreater (rmsTarget, rmsEnvelope1Db, rms1ReleaseCoef, rms1AttackCoef);
+    const double rms2Coef = selectIfGreater (rmsTarget, rmsEnvelope1Db, rms2ReleaseCoef, rms2AttackCoef);
+    rmsEnvelope1Db = (rmsEnvelope1Db - rmsTarget) * rms1Coef + rmsTarget;
+    rmsEnvelope2Db = (rmsEnvelope2Db - rmsTarget) * rms2Coef + rmsTarget;
 
     rmsGainDb = rmsEnvelope1Db < rmsEnvelope2Db ? rmsEnvelope1Db : rmsEnvelope2Db;
     peakGainDb = peakEnvelopeDb;
