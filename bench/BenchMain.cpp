@@ -1,8 +1,9 @@
 // Runs every benchmark, then prints per case the engine's (frame by frame and
 // in blocks of 512) and the plug-in's nanoseconds per frame over the floor (steps per frame x nanoseconds per
-// serial detector step), all from this one run. With repetitions the fastest
-// repetition of each benchmark counts: on a shared machine the others carry
-// other people's load.
+// serial detector step), all from this one run. Times are the thread's CPU
+// time, and with repetitions the fastest repetition of each benchmark counts:
+// on a shared machine the others carry other people's load (repetitions
+// interleaved with --benchmark_enable_random_interleaving spread it evenly).
 #include "BenchRegistry.h"
 #include "BenchSetup.h"
 
@@ -28,7 +29,7 @@ namespace
                 if (frames == run.counters.end() || frames->second.value <= 0.0)
                     continue;
 
-                const double seconds = run.real_accumulated_time / (double) run.iterations;
+                const double seconds = run.cpu_accumulated_time / (double) run.iterations;
                 const double ns = seconds * 1e9 / frames->second.value;
                 auto& best = nsPerFrame[run.run_name.function_name];
                 if (best == 0.0 || ns < best)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ForceInline.h"
 #include "FirDecimator.h"
 #include "FirInterpolator.h"
 #include "SimdDot.h"
@@ -124,7 +125,7 @@ private:
 // a > b ? ifGreater : otherwise, without a branch. The outcomes in the gain
 // chain follow the signal and are hard to predict, and a mispredicted branch
 // there throws away the independent work the processor has started around it.
-inline double selectIfGreater (double a, double b, double ifGreater, double otherwise) noexcept
+VANTREEL_FORCE_INLINE double selectIfGreater (double a, double b, double ifGreater, double otherwise) noexcept
 {
    #if VANTREEL_HAS_SSE2
     const __m128d greater = _mm_cmpgt_sd (_mm_set_sd (a), _mm_set_sd (b));
@@ -137,7 +138,7 @@ inline double selectIfGreater (double a, double b, double ifGreater, double othe
 
 // Soft-knee curve of an overshoot x (dB) with half-width K: 0 below -K, the
 // quadratic (x + K)^2 / 4K inside, x above. K = 0 is a hard knee.
-inline double kneeCurve (double x, double k) noexcept
+VANTREEL_FORCE_INLINE double kneeCurve (double x, double k) noexcept
 {
     if (x < -k)
         return 0.0;
@@ -150,18 +151,18 @@ inline double kneeCurve (double x, double k) noexcept
 
 // Inline, like every step of the serial chain: each sub-sample's gain waits
 // for the previous one, so nothing of a step may go through memory or a call.
-inline void DetectorCore::computeGain (double* gainOut, double keyA, double keyB, double noise) noexcept
+VANTREEL_FORCE_INLINE void DetectorCore::computeGain (double* gainOut, double keyA, double keyB, double noise) noexcept
 {
     computeGainIn (*this, gainOut, levelOf (keyA, keyB), noise);
 }
 
-inline void DetectorCore::computeGain (double* gainOut, double level, double noise) noexcept
+VANTREEL_FORCE_INLINE void DetectorCore::computeGain (double* gainOut, double level, double noise) noexcept
 {
     computeGainIn (*this, gainOut, level, noise);
 }
 
 template <class Chain>
-inline void DetectorCore::computeGainIn (Chain& c, double* gainOut, double level, double noise) const noexcept
+VANTREEL_FORCE_INLINE void DetectorCore::computeGainIn (Chain& c, double* gainOut, double level, double noise) const noexcept
 {
     // The members' names bound to the chain's values, so the steps below read
     // the same whichever state they update.
@@ -207,7 +208,7 @@ inline void DetectorCore::computeGainIn (Chain& c, double* gainOut, double level
 }
 
 template <int Factor>
-inline void DetectorCore::interpolateKeys (double keyA, double keyB, double* a, double* b) noexcept
+VANTREEL_FORCE_INLINE void DetectorCore::interpolateKeys (double keyA, double keyB, double* a, double* b) noexcept
 {
     if constexpr (Factor == 2)
         interpolator2x.interpolate (keyA, keyB, &a[0], &a[1], &b[0], &b[1]);
@@ -216,7 +217,7 @@ inline void DetectorCore::interpolateKeys (double keyA, double keyB, double* a, 
 }
 
 template <int Factor>
-inline void DetectorCore::interpolateKey (double key, double* k) noexcept
+VANTREEL_FORCE_INLINE void DetectorCore::interpolateKey (double key, double* k) noexcept
 {
     if constexpr (Factor == 2)
         interpolator2x.interpolate (key, &k[0], &k[1]);
@@ -225,7 +226,7 @@ inline void DetectorCore::interpolateKey (double key, double* k) noexcept
 }
 
 template <int Factor>
-inline void DetectorCore::decimateGains (const double* g, double* gainOut) noexcept
+VANTREEL_FORCE_INLINE void DetectorCore::decimateGains (const double* g, double* gainOut) noexcept
 {
     if constexpr (Factor == 2)
         decimator2.decimate2 (g[0], g[1], gainOut);

@@ -106,44 +106,6 @@ void DynamicsEngine::setPreciseMode (bool precise) noexcept
     detector.setSampleRate (precise ? internalRate * 2.0 : internalRate);
 }
 
-double DynamicsEngine::nextNoise() noexcept
-{
-    noiseIndex = (noiseIndex + 1) % numNoiseValues;
-    return noiseTable[noiseIndex];
-}
-
-double DynamicsEngine::mix (double dry, double delta) const noexcept
-{
-    if (bypassFlag)
-        return dry;
-
-    if (deltaFlag)
-        return delta;
-
-    // dry + delta is the compressed signal; the dry mix adds the untouched one.
-    return ((dry + delta) * makeupGain + dryMixGain * dry) * outputGain;
-}
-
-void DynamicsEngine::keysOf (double left, double right, double noise, double& keyA, double& keyB) noexcept
-{
-    const double mid = (right + left) * 0.5 + noise;
-    const double side = (left - right) * 0.5 + noise;
-
-    double keyMid, keySide;
-    filterKey (keyFilterSections, keyHPSlopeMode, mid, side, keyMid, keySide);
-
-    keySide = keySide * stereoDiffAmount;
-    keyA = keyMid - keySide;
-    keyB = keySide + keyMid;
-}
-
-void DynamicsEngine::alignAndFormDelta (double g, double& left, double& right) noexcept
-{
-    alignDelay.process (left, right);
-    right = g * right - right;
-    left = g * left - left;
-}
-
 void DynamicsEngine::processKeyAndGain (double& left, double& right, double* gainOut, double noise) noexcept
 {
     double keyA, keyB;
@@ -197,18 +159,6 @@ void DynamicsEngine::processSampleOversampled (double& left, double& right, doub
     right = mix (right, deltaRight);
     *peakGainDbOut = detector.peakGainDb;
     *rmsGainDbOut = detector.rmsGainDb;
-}
-
-double DynamicsEngine::keyOf (double x, double noise) noexcept
-{
-    return filterKey (keyFilterSections, keyHPSlopeMode, x + noise);
-}
-
-void DynamicsEngine::alignAndFormDelta (double g, double& x) noexcept
-{
-    double unusedRight = 0.0;
-    alignDelay.process (x, unusedRight);
-    x = g * x - x;
 }
 
 void DynamicsEngine::processKeyAndGain (double& x, double* gainOut, double noise) noexcept

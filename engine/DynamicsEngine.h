@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ForceInline.h"
 #include "DelayLine.h"
 #include "DetectorCore.h"
 #include "HalfbandResampler.h"
 #include "KeyFilter.h"
+#include "SimdDot.h"
 
 namespace vantreel
 {
@@ -132,5 +134,56 @@ private:
     DelayLine dryDelay { oversampledLatency };
     DelayLine alignDelay { 16 };
 };
+
+// Inline: the block operations place these between the gain chain's steps.
+VANTREEL_FORCE_INLINE double DynamicsEngine::nextNoise() noexcept
+{
+    noiseIndex = (noiseIndex + 1) % numNoiseValues;
+    return noiseTable[noiseIndex];
+}
+
+VANTREEL_FORCE_INLINE double DynamicsEngine::mix (double dry, double delta) const noexcept
+{
+    if (bypassFlag)
+        return dry;
+
+    if (deltaFlag)
+        return delta;
+
+    // dry + delta is the compressed signal; the dry mix adds the untouched one.
+    return ((dry + delta) * makeupGain + dryMixGain * dry) * outputGain;
+}
+
+VANTREEL_FORCE_INLINE void DynamicsEngine::keysOf (double left, double right, double noise, double& keyA, double& keyB) noexcept
+{
+    const double mid = (right + left) * 0.5 + noise;
+    const double side = (left - right) * 0.5 + noise;
+
+    double keyMid, keySide;
+    filterKey (keyFilterSections, keyHPSlopeMode, mid, side, keyMid, keySide);
+
+    keySide = keySide * stereoDiffAmount;
+    keyA = keyMid - keySide;
+    keyB = keySide + keyMid;
+}
+
+VANTREEL_FORCE_INLINE void DynamicsEngine::alignAndFormDelta (double g, double& left, double& right) noexcept
+{
+    alignDelay.process (left, right);
+    right = g * right - right;
+    left = g * left - left;
+}
+
+VANTREEL_FORCE_INLINE double DynamicsEngine::keyOf (double x, double noise) noexcept
+{
+    return filterKey (keyFilterSections, keyHPSlopeMode, x + noise);
+}
+
+VANTREEL_FORCE_INLINE void DynamicsEngine::alignAndFormDelta (double g, double& x) noexcept
+{
+    double unusedRight = 0.0;
+    alignDelay.process (x, unusedRight);
+    x = g * x - x;
+}
 
 } // namespace vantreel

@@ -16,6 +16,7 @@
 // used by two of the three groups, so the results are those of processSample
 // and processSampleOversampled, bit for bit.
 #include "DynamicsEngine.h"
+#include "ForceInline.h"
 
 #include <type_traits>
 #include <utility>
@@ -26,16 +27,16 @@ namespace vantreel
 namespace
 {
     template <int step, int numSteps, int numParts, class Part, int... part>
-    [[gnu::always_inline]] inline void partsAfterStep (const Part& runPart, std::integer_sequence<int, part...>)
+    VANTREEL_FORCE_INLINE void partsAfterStep (const Part& runPart, std::integer_sequence<int, part...>)
     {
-        ([&] {
+        ([&] () VANTREEL_FORCE_INLINE_LAMBDA {
             if constexpr (part * numSteps / numParts == step)
                 runPart (std::integral_constant<int, part> {});
         }(), ...);
     }
 
     template <int numSteps, int numParts, class Step, class Part, int... step>
-    [[gnu::always_inline]] inline void interleave (const Step& runStep, const Part& runPart, std::integer_sequence<int, step...>)
+    VANTREEL_FORCE_INLINE void interleave (const Step& runStep, const Part& runPart, std::integer_sequence<int, step...>)
     {
         ((runStep (std::integral_constant<int, step> {}),
           partsAfterStep<step, numSteps, numParts> (runPart, std::make_integer_sequence<int, numParts> {})), ...);
@@ -44,7 +45,7 @@ namespace
     // Runs the chain's steps in order, with independent part p placed after
     // step p * numSteps / numParts: the parts spread evenly over the chain.
     template <int numSteps, int numParts, class Step, class Part>
-    [[gnu::always_inline]] inline void interleave (const Step& runStep, const Part& runPart)
+    VANTREEL_FORCE_INLINE void interleave (const Step& runStep, const Part& runPart)
     {
         interleave<numSteps, numParts> (runStep, runPart, std::make_integer_sequence<int, numSteps> {});
     }
@@ -96,7 +97,7 @@ void DynamicsEngine::runStereoBlock (float* left, float* right, int numFrames, d
 
     // Key path: the input, the noise, the audio at the key rate, the key pair
     // and its sub-sample keys.
-    const auto readFrame = [&] (Frame& f, int n)
+    const auto readFrame = [&] (Frame& f, int n) VANTREEL_FORCE_INLINE_LAMBDA
     {
         f.index = n;
         f.noise = nextNoise();
@@ -110,35 +111,35 @@ void DynamicsEngine::runStereoBlock (float* left, float* right, int numFrames, d
         }
     };
 
-    const auto upsampleLeft = [&] (Frame& f) { upsamplers[0].upsample (f.dryLeft, &f.key[0].left, &f.key[1].left); };
-    const auto upsampleRight = [&] (Frame& f) { upsamplers[1].upsample (f.dryRight, &f.key[0].right, &f.key[1].right); };
+    const auto upsampleLeft = [&] (Frame& f) VANTREEL_FORCE_INLINE_LAMBDA { upsamplers[0].upsample (f.dryLeft, &f.key[0].left, &f.key[1].left); };
+    const auto upsampleRight = [&] (Frame& f) VANTREEL_FORCE_INLINE_LAMBDA { upsamplers[1].upsample (f.dryRight, &f.key[0].right, &f.key[1].right); };
 
-    const auto filterKey = [&] (Frame& f, KeySample& k) { keysOf (k.left, k.right, f.noise, k.keyA, k.keyB); };
-    const auto interpolateKeys = [&] (KeySample& k) { detector.interpolateKeys<factor> (k.keyA, k.keyB, k.subKeysA, k.subKeysB); };
+    const auto filterKey = [&] (Frame& f, KeySample& k) VANTREEL_FORCE_INLINE_LAMBDA { keysOf (k.left, k.right, f.noise, k.keyA, k.keyB); };
+    const auto interpolateKeys = [&] (KeySample& k) VANTREEL_FORCE_INLINE_LAMBDA { detector.interpolateKeys<factor> (k.keyA, k.keyB, k.subKeysA, k.subKeysB); };
 
     // Output path: the gain of each key sample, the aligned delta, the
     // delta back at the host rate, the dry signal and the mix.
-    const auto decimateAndFormDelta = [&] (KeySample& k)
+    const auto decimateAndFormDelta = [&] (KeySample& k) VANTREEL_FORCE_INLINE_LAMBDA
     {
         detector.decimateGains<factor> (k.subGains, &gain);
         alignAndFormDelta (gain, k.left, k.right);
     };
 
-    const auto downsampleLeft = [&] (Frame& f)
+    const auto downsampleLeft = [&] (Frame& f) VANTREEL_FORCE_INLINE_LAMBDA
     {
         double deltaLeft;
         downsamplers[0].downsample (f.key[0].left, f.key[1].left, &deltaLeft);
         f.key[0].left = deltaLeft;
     };
 
-    const auto downsampleRight = [&] (Frame& f)
+    const auto downsampleRight = [&] (Frame& f) VANTREEL_FORCE_INLINE_LAMBDA
     {
         double deltaRight;
         downsamplers[1].downsample (f.key[0].right, f.key[1].right, &deltaRight);
         f.key[0].right = deltaRight;
     };
 
-    const auto delayDryAndMix = [&] (Frame& f)
+    const auto delayDryAndMix = [&] (Frame& f) VANTREEL_FORCE_INLINE_LAMBDA
     {
         if constexpr (oversampled)
             dryDelay.process (f.dryLeft, f.dryRight);
@@ -153,7 +154,7 @@ void DynamicsEngine::runStereoBlock (float* left, float* right, int numFrames, d
     constexpr int numKeyParts = oversampled ? 6 : 2;
     constexpr int numOutputParts = oversampled ? 4 : 2;
 
-    const auto runKeyPart = [&] (Frame& f, int n, auto part)
+    const auto runKeyPart = [&] (Frame& f, int n, auto part) VANTREEL_FORCE_INLINE_LAMBDA
     {
         if constexpr (oversampled)
         {
@@ -171,7 +172,7 @@ void DynamicsEngine::runStereoBlock (float* left, float* right, int numFrames, d
         }
     };
 
-    const auto runOutputPart = [&] (Frame& f, auto part)
+    const auto runOutputPart = [&] (Frame& f, auto part) VANTREEL_FORCE_INLINE_LAMBDA
     {
         if constexpr (oversampled)
         {
@@ -187,9 +188,9 @@ void DynamicsEngine::runStereoBlock (float* left, float* right, int numFrames, d
         }
     };
 
-    const auto runWholeKeyPath = [&] (Frame& f, int n)
+    const auto runWholeKeyPath = [&] (Frame& f, int n) VANTREEL_FORCE_INLINE_LAMBDA
     {
-        interleave<numKeyParts, numKeyParts> ([&] (auto part) { runKeyPart (f, n, part); }, [] (auto) {});
+        interleave<numKeyParts, numKeyParts> ([&] (auto part) VANTREEL_FORCE_INLINE_LAMBDA { runKeyPart (f, n, part); }, [] (auto) VANTREEL_FORCE_INLINE_LAMBDA {});
     };
 
     if (numFrames <= 0)
@@ -205,7 +206,7 @@ void DynamicsEngine::runStereoBlock (float* left, float* right, int numFrames, d
         const bool hasNext = n + 1 < numFrames;
         const bool hasPrevious = n > 0;
 
-        const auto runStep = [&] (auto step)
+        const auto runStep = [&] (auto step) VANTREEL_FORCE_INLINE_LAMBDA
         {
             KeySample& k = current.key[step / factor];
             constexpr int sub = step % factor;
@@ -213,7 +214,7 @@ void DynamicsEngine::runStereoBlock (float* left, float* right, int numFrames, d
                                     current.noise);
         };
 
-        const auto runPart = [&] (auto part)
+        const auto runPart = [&] (auto part) VANTREEL_FORCE_INLINE_LAMBDA
         {
             if constexpr (part < numKeyParts)
             {
@@ -230,7 +231,7 @@ void DynamicsEngine::runStereoBlock (float* left, float* right, int numFrames, d
         frames.advance();
     }
 
-    interleave<numOutputParts, numOutputParts> ([&] (auto part) { runOutputPart (*frames.previous, part); }, [] (auto) {});
+    interleave<numOutputParts, numOutputParts> ([&] (auto part) VANTREEL_FORCE_INLINE_LAMBDA { runOutputPart (*frames.previous, part); }, [] (auto) VANTREEL_FORCE_INLINE_LAMBDA {});
 
     detector.setGainChain (chain);
     *gainOut = gain;
@@ -260,7 +261,7 @@ void DynamicsEngine::runMonoBlock (float* samples, int numFrames, double* gainOu
     DetectorCore::GainChain chain = detector.getGainChain();
     double gain = *gainOut;
 
-    const auto readFrame = [&] (Frame& f, int n)
+    const auto readFrame = [&] (Frame& f, int n) VANTREEL_FORCE_INLINE_LAMBDA
     {
         f.index = n;
         f.noise = nextNoise();
@@ -270,17 +271,17 @@ void DynamicsEngine::runMonoBlock (float* samples, int numFrames, double* gainOu
             f.key[0].audio = f.dry;
     };
 
-    const auto upsample = [&] (Frame& f) { upsamplers[0].upsample (f.dry, &f.key[0].audio, &f.key[1].audio); };
-    const auto filterKey = [&] (Frame& f, KeySample& k) { k.key = keyOf (k.audio, f.noise); };
-    const auto interpolateKey = [&] (KeySample& k) { detector.interpolateKey<factor> (k.key, k.subKeys); };
+    const auto upsample = [&] (Frame& f) VANTREEL_FORCE_INLINE_LAMBDA { upsamplers[0].upsample (f.dry, &f.key[0].audio, &f.key[1].audio); };
+    const auto filterKey = [&] (Frame& f, KeySample& k) VANTREEL_FORCE_INLINE_LAMBDA { k.key = keyOf (k.audio, f.noise); };
+    const auto interpolateKey = [&] (KeySample& k) VANTREEL_FORCE_INLINE_LAMBDA { detector.interpolateKey<factor> (k.key, k.subKeys); };
 
-    const auto decimateAndFormDelta = [&] (KeySample& k)
+    const auto decimateAndFormDelta = [&] (KeySample& k) VANTREEL_FORCE_INLINE_LAMBDA
     {
         detector.decimateGains<factor> (k.subGains, &gain);
         alignAndFormDelta (gain, k.audio);
     };
 
-    const auto downsampleDelayDryAndMix = [&] (Frame& f)
+    const auto downsampleDelayDryAndMix = [&] (Frame& f) VANTREEL_FORCE_INLINE_LAMBDA
     {
         double delta = f.key[0].audio;
         double unusedRight = 0.0;
@@ -301,7 +302,7 @@ void DynamicsEngine::runMonoBlock (float* samples, int numFrames, double* gainOu
     constexpr int numKeyParts = oversampled ? 5 : 2;
     constexpr int numOutputParts = oversampled ? 3 : 2;
 
-    const auto runKeyPart = [&] (Frame& f, int n, auto part)
+    const auto runKeyPart = [&] (Frame& f, int n, auto part) VANTREEL_FORCE_INLINE_LAMBDA
     {
         if constexpr (oversampled)
         {
@@ -318,7 +319,7 @@ void DynamicsEngine::runMonoBlock (float* samples, int numFrames, double* gainOu
         }
     };
 
-    const auto runOutputPart = [&] (Frame& f, auto part)
+    const auto runOutputPart = [&] (Frame& f, auto part) VANTREEL_FORCE_INLINE_LAMBDA
     {
         if constexpr (oversampled)
         {
@@ -336,7 +337,7 @@ void DynamicsEngine::runMonoBlock (float* samples, int numFrames, double* gainOu
     if (numFrames <= 0)
         return;
 
-    interleave<numKeyParts, numKeyParts> ([&] (auto part) { runKeyPart (*frames.current, 0, part); }, [] (auto) {});
+    interleave<numKeyParts, numKeyParts> ([&] (auto part) VANTREEL_FORCE_INLINE_LAMBDA { runKeyPart (*frames.current, 0, part); }, [] (auto) VANTREEL_FORCE_INLINE_LAMBDA {});
 
     for (int n = 0; n < numFrames; ++n)
     {
@@ -346,14 +347,14 @@ void DynamicsEngine::runMonoBlock (float* samples, int numFrames, double* gainOu
         const bool hasNext = n + 1 < numFrames;
         const bool hasPrevious = n > 0;
 
-        const auto runStep = [&] (auto step)
+        const auto runStep = [&] (auto step) VANTREEL_FORCE_INLINE_LAMBDA
         {
             KeySample& k = current.key[step / factor];
             constexpr int sub = step % factor;
             detector.computeGainIn (chain, &k.subGains[sub], k.subKeys[sub], current.noise);
         };
 
-        const auto runPart = [&] (auto part)
+        const auto runPart = [&] (auto part) VANTREEL_FORCE_INLINE_LAMBDA
         {
             if constexpr (part < numKeyParts)
             {
@@ -370,7 +371,7 @@ void DynamicsEngine::runMonoBlock (float* samples, int numFrames, double* gainOu
         frames.advance();
     }
 
-    interleave<numOutputParts, numOutputParts> ([&] (auto part) { runOutputPart (*frames.previous, part); }, [] (auto) {});
+    interleave<numOutputParts, numOutputParts> ([&] (auto part) VANTREEL_FORCE_INLINE_LAMBDA { runOutputPart (*frames.previous, part); }, [] (auto) VANTREEL_FORCE_INLINE_LAMBDA {});
 
     detector.setGainChain (chain);
     *gainOut = gain;

@@ -3,6 +3,8 @@
 // results on every machine.
 #pragma once
 
+#include "ForceInline.h"
+
 #if defined(__SSE2__) || defined(_M_X64)
  #include <emmintrin.h>
  #define VANTREEL_HAS_SSE2 1
@@ -76,20 +78,20 @@ namespace simd
 
    #if VANTREEL_HAS_SSE2
     // [newest, history[1], history[2], history[3]] without reading history[0].
-    inline __m128 firstWindow (const float* history, float newest) noexcept
+    VANTREEL_FORCE_INLINE __m128 firstWindow (const float* history, float newest) noexcept
     {
         const __m128 older = _mm_loadu_ps (history + 1);
         const __m128 shifted = _mm_shuffle_ps (older, older, _MM_SHUFFLE (2, 1, 0, 0));
         return _mm_move_ss (shifted, _mm_set_ss (newest));
     }
 
-    inline __m128d firstWindow (const double* history, double newest) noexcept
+    VANTREEL_FORCE_INLINE __m128d firstWindow (const double* history, double newest) noexcept
     {
         return _mm_loadh_pd (_mm_set_sd (newest), history + 1);
     }
 
     // The four accumulators of one 16-tap block, combined lane by lane.
-    inline __m128 blockSum16 (const float* taps, const float* history, __m128 first) noexcept
+    VANTREEL_FORCE_INLINE __m128 blockSum16 (const float* taps, const float* history, __m128 first) noexcept
     {
         const __m128 acc0 = _mm_add_ps (_mm_setzero_ps(), _mm_mul_ps (_mm_load_ps (taps), first));
         const __m128 acc1 = _mm_add_ps (_mm_setzero_ps(), _mm_mul_ps (_mm_load_ps (taps + 4), _mm_loadu_ps (history + 4)));
@@ -98,7 +100,7 @@ namespace simd
         return _mm_add_ps (_mm_add_ps (acc3, acc2), _mm_add_ps (acc1, acc0));
     }
 
-    inline double sumLanes (__m128 sum) noexcept
+    VANTREEL_FORCE_INLINE double sumLanes (__m128 sum) noexcept
     {
         const __m128d lanes01 = _mm_cvtps_pd (sum);
         const __m128d lanes23 = _mm_cvtps_pd (_mm_movehl_ps (sum, sum));
@@ -109,7 +111,7 @@ namespace simd
         return ((lane1 + lane0) + lane2) + lane3;
     }
 
-    inline double dotFloatSse2 (const float* taps, const float* history, __m128 first, int numTaps) noexcept
+    VANTREEL_FORCE_INLINE double dotFloatSse2 (const float* taps, const float* history, __m128 first, int numTaps) noexcept
     {
         __m128 acc0 = _mm_setzero_ps(), acc1 = _mm_setzero_ps(), acc2 = _mm_setzero_ps(), acc3 = _mm_setzero_ps();
         __m128 window0 = first;
@@ -128,7 +130,7 @@ namespace simd
         return sumLanes (_mm_add_ps (_mm_add_ps (acc3, acc2), _mm_add_ps (acc1, acc0)));
     }
 
-    inline double dotDoubleSse2 (const double* taps, const double* history, __m128d first, int numTaps) noexcept
+    VANTREEL_FORCE_INLINE double dotDoubleSse2 (const double* taps, const double* history, __m128d first, int numTaps) noexcept
     {
         __m128d acc0 = _mm_setzero_pd(), acc1 = _mm_setzero_pd(), acc2 = _mm_setzero_pd(), acc3 = _mm_setzero_pd();
         __m128d window0 = first;
@@ -151,7 +153,7 @@ namespace simd
     // Lane sums of several phases at once: with the phases' combined
     // accumulators transposed, each lane is a vector across phases and the
     // widening and the ((lane1 + lane0) + lane2) + lane3 order run vertically.
-    inline void sumLanes2 (__m128 phase0, __m128 phase1, double* out) noexcept
+    VANTREEL_FORCE_INLINE void sumLanes2 (__m128 phase0, __m128 phase1, double* out) noexcept
     {
         const __m128 low = _mm_unpacklo_ps (phase0, phase1);   // p0l0 p1l0 p0l1 p1l1
         const __m128 high = _mm_unpackhi_ps (phase0, phase1);  // p0l2 p1l2 p0l3 p1l3
@@ -162,7 +164,7 @@ namespace simd
         _mm_storeu_pd (out, _mm_add_pd (_mm_add_pd (_mm_add_pd (lane1, lane0), lane2), lane3));
     }
 
-    inline void sumLanes4 (__m128 p0, __m128 p1, __m128 p2, __m128 p3, double* out) noexcept
+    VANTREEL_FORCE_INLINE void sumLanes4 (__m128 p0, __m128 p1, __m128 p2, __m128 p3, double* out) noexcept
     {
         _MM_TRANSPOSE4_PS (p0, p1, p2, p3); // now p<k> holds lane k of phases 0..3
         const __m128d lane0lo = _mm_cvtps_pd (p0), lane0hi = _mm_cvtps_pd (_mm_movehl_ps (p0, p0));
@@ -174,7 +176,7 @@ namespace simd
     }
    #endif
 
-    inline double dotFloatNewest (const float* taps, const float* history, float newest, int numTaps) noexcept
+    VANTREEL_FORCE_INLINE double dotFloatNewest (const float* taps, const float* history, float newest, int numTaps) noexcept
     {
        #if VANTREEL_HAS_AVX_KERNELS
         if (activeKernels == DotKernels::avx)
@@ -188,7 +190,7 @@ namespace simd
         return dotFloatScalar (taps, history, numTaps);
     }
 
-    inline double dotDoubleNewest (const double* taps, const double* history, double newest, int numTaps) noexcept
+    VANTREEL_FORCE_INLINE double dotDoubleNewest (const double* taps, const double* history, double newest, int numTaps) noexcept
     {
        #if VANTREEL_HAS_AVX_KERNELS
         if (activeKernels == DotKernels::avx)
@@ -204,7 +206,7 @@ namespace simd
 
     // The 16-tap phases are too short for 256-bit lanes to pay: the AVX set
     // uses the SSE2 form here.
-    inline void phaseDots2 (const float (*phaseTaps)[16], const float* history, float newest, double* out) noexcept
+    VANTREEL_FORCE_INLINE void phaseDots2 (const float (*phaseTaps)[16], const float* history, float newest, double* out) noexcept
     {
        #if VANTREEL_HAS_SSE2
         if (activeKernels != DotKernels::portable)
@@ -218,7 +220,7 @@ namespace simd
         phaseDots2Scalar (phaseTaps, history, out);
     }
 
-    inline void phaseDots4 (const float (*phaseTaps)[16], const float* history, float newest, double* out) noexcept
+    VANTREEL_FORCE_INLINE void phaseDots4 (const float (*phaseTaps)[16], const float* history, float newest, double* out) noexcept
     {
        #if VANTREEL_HAS_SSE2
         if (activeKernels != DotKernels::portable)
