@@ -6,10 +6,12 @@
 // interleaved with --benchmark_enable_random_interleaving spread it evenly).
 #include "BenchRegistry.h"
 #include "BenchSetup.h"
+#include "SimdDot.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -74,6 +76,21 @@ namespace
 
 int main (int argc, char** argv)
 {
+    // VANTREEL_BENCH_KERNELS=portable|sse2|avx|avx512 measures another kernel
+    // set than the best one (the plug-ins always pick their own).
+    if (const char* name = std::getenv ("VANTREEL_BENCH_KERNELS"))
+    {
+        const std::string wanted (name);
+        const auto kernels = wanted == "portable" ? vantreel::DotKernels::portable
+                           : wanted == "sse2"     ? vantreel::DotKernels::sse2
+                           : wanted == "avx"      ? vantreel::DotKernels::avx
+                                                  : vantreel::DotKernels::avx512;
+        if (! vantreel::useDotKernels (kernels))
+            std::fprintf (stderr, "kernel set %s is not available here\n", name);
+    }
+
+    std::printf ("kernels: %d (0 portable, 1 SSE2, 2 AVX, 3 AVX-512)\n", (int) vantreel::activeDotKernels());
+
     vantreel::bench::registerEngineBenchmarks();
     vantreel::bench::registerPluginBenchmarks();
 

@@ -114,6 +114,58 @@ namespace simd
         _mm256_zeroupper();
         return _mm_cvtsd_f64 (_mm_unpackhi_pd (sum, sum)) + _mm_cvtsd_f64 (sum);
     }
+
+    // GCC 12's 512-bit intrinsics start from an "undefined" vector that its
+    // own -Wuninitialized then reports (GCC bug 105593).
+   #if defined(__GNUC__) && ! defined(__clang__)
+    #pragma GCC diagnostic push
+    #pragma GCC diagnostic ignored "-Wuninitialized"
+    #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+   #endif
+
+    // One 512-bit accumulator holds all four 128-bit ones of a 16-tap block
+    // (accumulator k in lanes 4k .. 4k + 3); the first window is the loaded
+    // history shifted up one lane with the newest sample in lane 0.
+    __attribute__ ((target ("avx512f")))
+    double dotFloatNewestAvx512 (const float* taps, const float* history, float newest, int numTaps) noexcept
+    {
+        const __m512 older = _mm512_loadu_ps (history + 1);
+        const __m512 firstWindow = _mm512_castsi512_ps (_mm512_alignr_epi32 (_mm512_castps_si512 (older),
+                                                                             _mm512_castps_si512 (_mm512_set1_ps (newest)), 15));
+        __m512 acc = _mm512_add_ps (_mm512_setzero_ps(), _mm512_mul_ps (_mm512_loadu_ps (taps), firstWindow));
+
+        for (int j = 16; j < numTaps; j += 16)
+            acc = _mm512_add_ps (acc, _mm512_mul_ps (_mm512_loadu_ps (taps + j), _mm512_loadu_ps (history + j)));
+
+        const __m128 acc0 = _mm512_castps512_ps128 (acc), acc1 = _mm512_extractf32x4_ps (acc, 1);
+        const __m128 acc2 = _mm512_extractf32x4_ps (acc, 2), acc3 = _mm512_extractf32x4_ps (acc, 3);
+        const __m128 sum = _mm_add_ps (_mm_add_ps (acc3, acc2), _mm_add_ps (acc1, acc0));
+        _mm256_zeroupper();
+        return sumLanes (sum);
+    }
+
+    __attribute__ ((target ("avx512f")))
+    double dotDoubleNewestAvx512 (const double* taps, const double* history, double newest, int numTaps) noexcept
+    {
+        const __m512d older = _mm512_loadu_pd (history + 1);
+        const __m512d firstWindow = _mm512_castsi512_pd (_mm512_alignr_epi64 (_mm512_castpd_si512 (older),
+                                                                              _mm512_castpd_si512 (_mm512_set1_pd (newest)), 7));
+        __m512d acc = _mm512_add_pd (_mm512_setzero_pd(), _mm512_mul_pd (_mm512_loadu_pd (taps), firstWindow));
+
+        for (int j = 8; j < numTaps; j += 8)
+            acc = _mm512_add_pd (acc, _mm512_mul_pd (_mm512_loadu_pd (taps + j), _mm512_loadu_pd (history + j)));
+
+        const __m256d acc01 = _mm512_castpd512_pd256 (acc), acc23 = _mm512_extractf64x4_pd (acc, 1);
+        const __m128d acc0 = _mm256_castpd256_pd128 (acc01), acc1 = _mm256_extractf128_pd (acc01, 1);
+        const __m128d acc2 = _mm256_castpd256_pd128 (acc23), acc3 = _mm256_extractf128_pd (acc23, 1);
+        const __m128d sum = _mm_add_pd (_mm_add_pd (acc3, acc2), _mm_add_pd (acc1, acc0));
+        _mm256_zeroupper();
+        return _mm_cvtsd_f64 (_mm_unpackhi_pd (sum, sum)) + _mm_cvtsd_f64 (sum);
+    }
+
+   #if defined(__GNUC__) && ! defined(__clang__)
+    #pragma GCC diagnostic pop
+   #endif
    #endif
 
     DotKernels activeKernels = bestDotKernels();
@@ -130,11 +182,13 @@ bool isAvailable (DotKernels kernels) noexcept
             return VANTREEL_HAS_SSE2 != 0;
 
         case DotKernels::avx:
+        case DotKernels::avx512:
            #if VANTREEL_HAS_AVX_KERNELS
             // May run from a static initialiser, before libgcc's own.
             __builtin_cpu_init();
-            // Checks the operating system's support for the 256-bit state too.
-            return __builtin_cpu_supports ("avx") != 0;
+            // Checks the operating system's support for the wider state too.
+            return kernels == DotKernels::avx ? __builtin_cpu_supports ("avx") != 0
+                                              : __builtin_cpu_supports ("avx512f") != 0;
            #else
             return false;
            #endif
@@ -145,7 +199,7 @@ bool isAvailable (DotKernels kernels) noexcept
 
 DotKernels bestDotKernels() noexcept
 {
-    for (auto kernels : { DotKernels::avx, DotKernels::sse2 })
+    for (auto kernels : { DotKernels::avx512, DotKernels::avx, DotKernels::sse2 })
         if (isAvailable (kernels))
             return kernels;
 

@@ -42,7 +42,7 @@ double dotDoubleScalar (const double* taps, const double* history, int numTaps) 
 
 // The kernel sets. Every engine in the process uses the active one; it starts
 // as the best the machine offers, and tests may force another.
-enum class DotKernels { portable, sse2, avx };
+enum class DotKernels { portable, sse2, avx, avx512 };
 
 bool isAvailable (DotKernels kernels) noexcept;
 DotKernels bestDotKernels() noexcept;
@@ -74,6 +74,8 @@ namespace simd
    #if VANTREEL_HAS_AVX_KERNELS
     double dotFloatNewestAvx (const float* taps, const float* history, float newest, int numTaps) noexcept;
     double dotDoubleNewestAvx (const double* taps, const double* history, double newest, int numTaps) noexcept;
+    double dotFloatNewestAvx512 (const float* taps, const float* history, float newest, int numTaps) noexcept;
+    double dotDoubleNewestAvx512 (const double* taps, const double* history, double newest, int numTaps) noexcept;
    #endif
 
    #if VANTREEL_HAS_SSE2
@@ -179,6 +181,8 @@ namespace simd
     VANTREEL_FORCE_INLINE double dotFloatNewest (const float* taps, const float* history, float newest, int numTaps) noexcept
     {
        #if VANTREEL_HAS_AVX_KERNELS
+        if (activeKernels == DotKernels::avx512)
+            return dotFloatNewestAvx512 (taps, history, newest, numTaps);
         if (activeKernels == DotKernels::avx)
             return dotFloatNewestAvx (taps, history, newest, numTaps);
        #endif
@@ -193,6 +197,8 @@ namespace simd
     VANTREEL_FORCE_INLINE double dotDoubleNewest (const double* taps, const double* history, double newest, int numTaps) noexcept
     {
        #if VANTREEL_HAS_AVX_KERNELS
+        if (activeKernels == DotKernels::avx512)
+            return dotDoubleNewestAvx512 (taps, history, newest, numTaps);
         if (activeKernels == DotKernels::avx)
             return dotDoubleNewestAvx (taps, history, newest, numTaps);
        #endif
@@ -204,8 +210,8 @@ namespace simd
         return dotDoubleScalar (taps, history, numTaps);
     }
 
-    // The 16-tap phases are too short for 256-bit lanes to pay: the AVX set
-    // uses the SSE2 form here.
+    // The 16-tap phases are too short for wider lanes to pay: the AVX sets
+    // use the SSE2 form here.
     VANTREEL_FORCE_INLINE void phaseDots2 (const float (*phaseTaps)[16], const float* history, float newest, double* out) noexcept
     {
        #if VANTREEL_HAS_SSE2

@@ -214,7 +214,7 @@ TEST (GoldenOutput, EveryConfigurationHashesAsRecorded)
 {
     const auto best = bestDotKernels();
 
-    for (auto kernels : { DotKernels::portable, DotKernels::sse2, DotKernels::avx })
+    for (auto kernels : { DotKernels::portable, DotKernels::sse2, DotKernels::avx, DotKernels::avx512 })
     {
         if (! useDotKernels (kernels))
             continue;
@@ -313,7 +313,7 @@ TEST (GoldenOutput, BlocksGiveTheFrameOperationsResults)
 {
     const auto best = bestDotKernels();
 
-    for (auto kernels : { DotKernels::portable, DotKernels::sse2, DotKernels::avx })
+    for (auto kernels : { DotKernels::portable, DotKernels::sse2, DotKernels::avx, DotKernels::avx512 })
     {
         if (! useDotKernels (kernels))
             continue;

@@ -19,7 +19,7 @@ TEST (SimdDot, EveryKernelSetMatchesThePortableFormsBitForBit)
 {
     const auto best = bestDotKernels();
 
-    for (auto kernels : { DotKernels::sse2, DotKernels::avx })
+    for (auto kernels : { DotKernels::sse2, DotKernels::avx, DotKernels::avx512 })
     {
         if (! useDotKernels (kernels))
             continue;
