@@ -83,9 +83,15 @@ public:
     }
 
     // computeGain on the state in chain (this detector itself or a GainChain)
-    // with this detector's settings.
+    // with this detector's settings, and its two halves: the level in dB the
+    // detector hears (up to the logarithm), then the smoothing and the gain
+    // (up to the exponential). A caller may run other work between them.
     template <class Chain>
     void computeGainIn (Chain& chain, double* gainOut, double level, double noise) const noexcept;
+    template <class Chain>
+    double heardLevelDbIn (const Chain& chain, double level) const noexcept;
+    template <class Chain>
+    void smoothAndGainIn (Chain& chain, double* gainOut, double levelDb, double noise) const noexcept;
 
     double crestDb = 0.0;
     double rmsGainDb = 0.0;
@@ -164,6 +170,24 @@ VANTREEL_FORCE_INLINE void DetectorCore::computeGain (double* gainOut, double le
 template <class Chain>
 VANTREEL_FORCE_INLINE void DetectorCore::computeGainIn (Chain& c, double* gainOut, double level, double noise) const noexcept
 {
+    smoothAndGainIn (c, gainOut, heardLevelDbIn (c, level), noise);
+}
+
+template <class Chain>
+VANTREEL_FORCE_INLINE double DetectorCore::heardLevelDbIn (const Chain& c, double level) const noexcept
+{
+    const double det = level * c.lastGain * 0.5 + level * 0.5;
+    double magnitude = std::fabs (det);
+
+    if (magnitude < 1e-7)
+        magnitude = 1e-7;
+
+    return std::log (magnitude) * 8.685889638065037;
+}
+
+template <class Chain>
+VANTREEL_FORCE_INLINE void DetectorCore::smoothAndGainIn (Chain& c, double* gainOut, double levelDb, double noise) const noexcept
+{
     // The members' names bound to the chain's values, so the steps below read
     // the same whichever state they update.
     double& lastGain = c.lastGain;
@@ -173,14 +197,6 @@ VANTREEL_FORCE_INLINE void DetectorCore::computeGainIn (Chain& c, double* gainOu
     double& rmsEnvelope2Db = c.rmsEnvelope2Db;
     double& peakGainDb = c.peakGainDb;
     double& rmsGainDb = c.rmsGainDb;
-
-    const double det = level * lastGain * 0.5 + level * 0.5;
-    double magnitude = std::fabs (det);
-
-    if (magnitude < 1e-7)
-        magnitude = 1e-7;
-
-    const double levelDb = std::log (magnitude) * 8.685889638065037;
 
     levelAverager = (levelAverager - 2.0 * levelDb) * levelAverageCoef + 2.0 * levelDb;
     const double averageDb = levelAverager * 0.5;

@@ -206,12 +206,17 @@ void DynamicsEngine::runStereoBlock (float* left, float* right, int numFrames, d
         const bool hasNext = n + 1 < numFrames;
         const bool hasPrevious = n > 0;
 
-        const auto runStep = [&] (auto step) VANTREEL_FORCE_INLINE_LAMBDA
+        double levelDb = 0.0;
+
+        const auto runHalfStep = [&] (auto halfStep) VANTREEL_FORCE_INLINE_LAMBDA
         {
-            KeySample& k = current.key[step / factor];
-            constexpr int sub = step % factor;
-            detector.computeGainIn (chain, &k.subGains[sub], DetectorCore::levelOf (k.subKeysA[sub], k.subKeysB[sub]),
-                                    current.noise);
+            KeySample& k = current.key[halfStep / 2 / factor];
+            constexpr int sub = halfStep / 2 % factor;
+
+            if constexpr (halfStep % 2 == 0)
+                levelDb = detector.heardLevelDbIn (chain, DetectorCore::levelOf (k.subKeysA[sub], k.subKeysB[sub]));
+            else
+                detector.smoothAndGainIn (chain, &k.subGains[sub], levelDb, current.noise);
         };
 
         const auto runPart = [&] (auto part) VANTREEL_FORCE_INLINE_LAMBDA
@@ -227,7 +232,7 @@ void DynamicsEngine::runStereoBlock (float* left, float* right, int numFrames, d
             }
         };
 
-        interleave<numSteps, numKeyParts + numOutputParts> (runStep, runPart);
+        interleave<2 * numSteps, numKeyParts + numOutputParts> (runHalfStep, runPart);
         frames.advance();
     }
 
@@ -347,11 +352,17 @@ void DynamicsEngine::runMonoBlock (float* samples, int numFrames, double* gainOu
         const bool hasNext = n + 1 < numFrames;
         const bool hasPrevious = n > 0;
 
-        const auto runStep = [&] (auto step) VANTREEL_FORCE_INLINE_LAMBDA
+        double levelDb = 0.0;
+
+        const auto runHalfStep = [&] (auto halfStep) VANTREEL_FORCE_INLINE_LAMBDA
         {
-            KeySample& k = current.key[step / factor];
-            constexpr int sub = step % factor;
-            detector.computeGainIn (chain, &k.subGains[sub], k.subKeys[sub], current.noise);
+            KeySample& k = current.key[halfStep / 2 / factor];
+            constexpr int sub = halfStep / 2 % factor;
+
+            if constexpr (halfStep % 2 == 0)
+                levelDb = detector.heardLevelDbIn (chain, k.subKeys[sub]);
+            else
+                detector.smoothAndGainIn (chain, &k.subGains[sub], levelDb, current.noise);
         };
 
         const auto runPart = [&] (auto part) VANTREEL_FORCE_INLINE_LAMBDA
@@ -367,7 +378,7 @@ void DynamicsEngine::runMonoBlock (float* samples, int numFrames, double* gainOu
             }
         };
 
-        interleave<numSteps, numKeyParts + numOutputParts> (runStep, runPart);
+        interleave<2 * numSteps, numKeyParts + numOutputParts> (runHalfStep, runPart);
         frames.advance();
     }
 
