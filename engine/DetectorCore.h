@@ -92,6 +92,10 @@ public:
     double heardLevelDbIn (const Chain& chain, double level) const noexcept;
     template <class Chain>
     void smoothAndGainIn (Chain& chain, double* gainOut, double levelDb, double noise) const noexcept;
+    template <class Chain>
+    double smoothedGainDbIn (Chain& chain, double levelDb, double noise) const noexcept;
+    template <class Chain>
+    static void linearGainIn (Chain& chain, double* gainOut, double gainDb) noexcept;
 
     double crestDb = 0.0;
     double rmsGainDb = 0.0;
@@ -188,9 +192,14 @@ VANTREEL_FORCE_INLINE double DetectorCore::heardLevelDbIn (const Chain& c, doubl
 template <class Chain>
 VANTREEL_FORCE_INLINE void DetectorCore::smoothAndGainIn (Chain& c, double* gainOut, double levelDb, double noise) const noexcept
 {
+    linearGainIn (c, gainOut, smoothedGainDbIn (c, levelDb, noise));
+}
+
+template <class Chain>
+VANTREEL_FORCE_INLINE double DetectorCore::smoothedGainDbIn (Chain& c, double levelDb, double noise) const noexcept
+{
     // The members' names bound to the chain's values, so the steps below read
     // the same whichever state they update.
-    double& lastGain = c.lastGain;
     double& levelAverager = c.levelAverager;
     double& peakEnvelopeDb = c.peakEnvelopeDb;
     double& rmsEnvelope1Db = c.rmsEnvelope1Db;
@@ -217,9 +226,14 @@ VANTREEL_FORCE_INLINE void DetectorCore::smoothAndGainIn (Chain& c, double* gain
     rmsGainDb = rmsEnvelope1Db < rmsEnvelope2Db ? rmsEnvelope1Db : rmsEnvelope2Db;
     peakGainDb = peakEnvelopeDb;
 
-    const double gainDb = peakGainDb < rmsGainDb ? peakGainDb : rmsGainDb;
+    return peakGainDb < rmsGainDb ? peakGainDb : rmsGainDb;
+}
+
+template <class Chain>
+VANTREEL_FORCE_INLINE void DetectorCore::linearGainIn (Chain& c, double* gainOut, double gainDb) noexcept
+{
     const double gain = std::exp (gainDb * 0.11512925464970228);
-    lastGain = gain;
+    c.lastGain = gain;
     *gainOut = gain;
 }
 

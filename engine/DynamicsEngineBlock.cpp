@@ -206,17 +206,19 @@ void DynamicsEngine::runStereoBlock (float* left, float* right, int numFrames, d
         const bool hasNext = n + 1 < numFrames;
         const bool hasPrevious = n > 0;
 
-        double levelDb = 0.0;
+        double levelDb = 0.0, gainDb = 0.0;
 
-        const auto runHalfStep = [&] (auto halfStep) VANTREEL_FORCE_INLINE_LAMBDA
+        const auto runThirdOfStep = [&] (auto third) VANTREEL_FORCE_INLINE_LAMBDA
         {
-            KeySample& k = current.key[halfStep / 2 / factor];
-            constexpr int sub = halfStep / 2 % factor;
+            KeySample& k = current.key[third / 3 / factor];
+            constexpr int sub = third / 3 % factor;
 
-            if constexpr (halfStep % 2 == 0)
+            if constexpr (third % 3 == 0)
                 levelDb = detector.heardLevelDbIn (chain, DetectorCore::levelOf (k.subKeysA[sub], k.subKeysB[sub]));
+            else if constexpr (third % 3 == 1)
+                gainDb = detector.smoothedGainDbIn (chain, levelDb, current.noise);
             else
-                detector.smoothAndGainIn (chain, &k.subGains[sub], levelDb, current.noise);
+                DetectorCore::linearGainIn (chain, &k.subGains[sub], gainDb);
         };
 
         const auto runPart = [&] (auto part) VANTREEL_FORCE_INLINE_LAMBDA
@@ -232,7 +234,7 @@ void DynamicsEngine::runStereoBlock (float* left, float* right, int numFrames, d
             }
         };
 
-        interleave<2 * numSteps, numKeyParts + numOutputParts> (runHalfStep, runPart);
+        interleave<3 * numSteps, numKeyParts + numOutputParts> (runThirdOfStep, runPart);
         frames.advance();
     }
 
@@ -352,17 +354,19 @@ void DynamicsEngine::runMonoBlock (float* samples, int numFrames, double* gainOu
         const bool hasNext = n + 1 < numFrames;
         const bool hasPrevious = n > 0;
 
-        double levelDb = 0.0;
+        double levelDb = 0.0, gainDb = 0.0;
 
-        const auto runHalfStep = [&] (auto halfStep) VANTREEL_FORCE_INLINE_LAMBDA
+        const auto runThirdOfStep = [&] (auto third) VANTREEL_FORCE_INLINE_LAMBDA
         {
-            KeySample& k = current.key[halfStep / 2 / factor];
-            constexpr int sub = halfStep / 2 % factor;
+            KeySample& k = current.key[third / 3 / factor];
+            constexpr int sub = third / 3 % factor;
 
-            if constexpr (halfStep % 2 == 0)
+            if constexpr (third % 3 == 0)
                 levelDb = detector.heardLevelDbIn (chain, k.subKeys[sub]);
+            else if constexpr (third % 3 == 1)
+                gainDb = detector.smoothedGainDbIn (chain, levelDb, current.noise);
             else
-                detector.smoothAndGainIn (chain, &k.subGains[sub], levelDb, current.noise);
+                DetectorCore::linearGainIn (chain, &k.subGains[sub], gainDb);
         };
 
         const auto runPart = [&] (auto part) VANTREEL_FORCE_INLINE_LAMBDA
@@ -378,7 +382,7 @@ void DynamicsEngine::runMonoBlock (float* samples, int numFrames, double* gainOu
             }
         };
 
-        interleave<2 * numSteps, numKeyParts + numOutputParts> (runHalfStep, runPart);
+        interleave<3 * numSteps, numKeyParts + numOutputParts> (runThirdOfStep, runPart);
         frames.advance();
     }
 
