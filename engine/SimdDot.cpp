@@ -1,5 +1,7 @@
 #include "SimdDot.h"
 
+#include <initializer_list>
+
 #if VANTREEL_HAS_AVX_KERNELS
  #include <immintrin.h>
 #endif
