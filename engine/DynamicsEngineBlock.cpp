@@ -8,7 +8,12 @@
 // alignment, down-sampling and mix need only gains that are already known. A
 // processor runs that work in the gaps of the chain only if it finds it close
 // by in the instruction stream, so each frame's chain steps are written with
-// those parts of the neighbouring frames placed between them.
+// those parts of the neighbouring frames placed between them: the next
+// frame's key path and the previous frame's output path, in pieces, after
+// each third of a step (the logarithm, the smoothing, the exponential).
+// Coarser placement (whole steps, or per frame as processSample does) leaves
+// the processor's scheduler full of waiting chain instructions with the
+// independent work out of its reach.
 //
 // Every object still sees its own operations in the order of the frame
 // operations (the key path objects in frame order, the detector's chain in
@@ -42,8 +47,9 @@ namespace
           partsAfterStep<step, numSteps, numParts> (runPart, std::make_integer_sequence<int, numParts> {})), ...);
     }
 
-    // Runs the chain's steps in order, with independent part p placed after
-    // step p * numSteps / numParts: the parts spread evenly over the chain.
+    // Runs the chain's pieces (numSteps of them) in order, with independent
+    // part p placed after piece p * numSteps / numParts: the parts spread
+    // evenly over the chain.
     template <int numSteps, int numParts, class Step, class Part>
     VANTREEL_FORCE_INLINE void interleave (const Step& runStep, const Part& runPart)
     {
@@ -150,7 +156,10 @@ void DynamicsEngine::runStereoBlock (float* left, float* right, int numFrames, d
         right[f.index] = (float) mix (f.dryRight, f.key[0].right);
     };
 
-    // The parts in the order one frame needs them.
+    // The parts in the order one frame needs them. Oversampled, the four
+    // halfband filters are the heaviest work and each gets a part of its own;
+    // at the plain rates there is only the key filter and interpolation ahead
+    // of the chain and the decimation and mix behind it.
     constexpr int numKeyParts = oversampled ? 6 : 2;
     constexpr int numOutputParts = oversampled ? 4 : 2;
 
@@ -306,6 +315,9 @@ void DynamicsEngine::runMonoBlock (float* samples, int numFrames, double* gainOu
         samples[f.index] = (float) mix (f.dry, delta);
     };
 
+    // As in the stereo form, with one up-sampler and one down-sampler; the
+    // down-sampler and the mix share the last part, as the mix needs its
+    // result at once.
     constexpr int numKeyParts = oversampled ? 5 : 2;
     constexpr int numOutputParts = oversampled ? 3 : 2;
 
