@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -42,16 +43,25 @@ namespace
         return reinterpret_cast<AEffect* (*) (audioMasterCallback)> (dlsym (handle, "VSTPluginMain"));
     }
 
-    void runPlugin (benchmark::State& state, BenchCase c, const char* path)
+    // The built plug-ins, or others given by VANTREEL_BENCH_STEREO_PLUGIN and
+    // VANTREEL_BENCH_MONO_PLUGIN (an older build, to compare in one run).
+    const char* pluginPath (bool stereo)
     {
-        static auto* stereoEntry = entryOf (VANTREEL_BENCH_STEREO_PLUGIN);
-        static auto* monoEntry = entryOf (VANTREEL_BENCH_MONO_PLUGIN);
+        const char* fromEnv = std::getenv (stereo ? "VANTREEL_BENCH_STEREO_PLUGIN" : "VANTREEL_BENCH_MONO_PLUGIN");
+        return fromEnv != nullptr && *fromEnv != 0 ? fromEnv
+                                                   : (stereo ? VANTREEL_BENCH_STEREO_PLUGIN : VANTREEL_BENCH_MONO_PLUGIN);
+    }
+
+    void runPlugin (benchmark::State& state, BenchCase c)
+    {
+        static auto* stereoEntry = entryOf (pluginPath (true));
+        static auto* monoEntry = entryOf (pluginPath (false));
         auto* entry = c.stereo ? stereoEntry : monoEntry;
         AEffect* fx = entry != nullptr ? entry (hostCallback) : nullptr;
 
         if (fx == nullptr)
         {
-            state.SkipWithError ((std::string ("cannot load ") + path).c_str());
+            state.SkipWithError ((std::string ("cannot load ") + pluginPath (c.stereo)).c_str());
             return;
         }
 
@@ -98,8 +108,7 @@ namespace
 void registerPluginBenchmarks()
 {
     for (const auto& c : allCases())
-        benchmark::RegisterBenchmark (("plugin/" + c.name()).c_str(), runPlugin, c,
-                                      c.stereo ? VANTREEL_BENCH_STEREO_PLUGIN : VANTREEL_BENCH_MONO_PLUGIN);
+        benchmark::RegisterBenchmark (("plugin/" + c.name()).c_str(), runPlugin, c);
 }
 
 } // namespace vantreel::bench
