@@ -47,6 +47,19 @@ namespace
           partsAfterStep<step, numSteps, numParts> (runPart, std::make_integer_sequence<int, numParts> {})), ...);
     }
 
+    // fn (0), fn (1), ... fn (count - 1), each index a compile-time constant.
+    template <int count, class Fn, int... index>
+    VANTREEL_FORCE_INLINE void runEach (const Fn& fn, std::integer_sequence<int, index...>)
+    {
+        (fn (std::integral_constant<int, index> {}), ...);
+    }
+
+    template <int count, class Fn>
+    VANTREEL_FORCE_INLINE void runEach (const Fn& fn)
+    {
+        runEach<count> (fn, std::make_integer_sequence<int, count> {});
+    }
+
     // Runs the chain's pieces (numSteps of them) in order, with independent
     // part p placed after piece p * numSteps / numParts: the parts spread
     // evenly over the chain.
@@ -97,6 +110,7 @@ void DynamicsEngine::runStereoBlock (float* left, float* right, int numFrames, d
         KeySample key[keySamplesPerFrame];
     };
 
+    // numFrames > 0 (the public operations return early otherwise).
     FrameSlots<Frame> frames;
     DetectorCore::GainChain chain = detector.getGainChain();
     double gain = *gainOut;
@@ -197,15 +211,9 @@ void DynamicsEngine::runStereoBlock (float* left, float* right, int numFrames, d
         }
     };
 
-    const auto runWholeKeyPath = [&] (Frame& f, int n) VANTREEL_FORCE_INLINE_LAMBDA
-    {
-        interleave<numKeyParts, numKeyParts> ([&] (auto part) VANTREEL_FORCE_INLINE_LAMBDA { runKeyPart (f, n, part); }, [] (auto) VANTREEL_FORCE_INLINE_LAMBDA {});
-    };
-
-    if (numFrames <= 0)
-        return;
-
-    runWholeKeyPath (*frames.current, 0);
+    // The first frame's key path ahead of the loop, the last frame's output
+    // path after it; in between every frame's chain overlaps both neighbours.
+    runEach<numKeyParts> ([&] (auto part) VANTREEL_FORCE_INLINE_LAMBDA { runKeyPart (*frames.current, 0, part); });
 
     for (int n = 0; n < numFrames; ++n)
     {
@@ -247,7 +255,7 @@ void DynamicsEngine::runStereoBlock (float* left, float* right, int numFrames, d
         frames.advance();
     }
 
-    interleave<numOutputParts, numOutputParts> ([&] (auto part) VANTREEL_FORCE_INLINE_LAMBDA { runOutputPart (*frames.previous, part); }, [] (auto) VANTREEL_FORCE_INLINE_LAMBDA {});
+    runEach<numOutputParts> ([&] (auto part) VANTREEL_FORCE_INLINE_LAMBDA { runOutputPart (*frames.previous, part); });
 
     detector.setGainChain (chain);
     *gainOut = gain;
@@ -273,6 +281,7 @@ void DynamicsEngine::runMonoBlock (float* samples, int numFrames, double* gainOu
         KeySample key[keySamplesPerFrame];
     };
 
+    // numFrames > 0 (the public operations return early otherwise).
     FrameSlots<Frame> frames;
     DetectorCore::GainChain chain = detector.getGainChain();
     double gain = *gainOut;
@@ -353,10 +362,7 @@ void DynamicsEngine::runMonoBlock (float* samples, int numFrames, double* gainOu
         }
     };
 
-    if (numFrames <= 0)
-        return;
-
-    interleave<numKeyParts, numKeyParts> ([&] (auto part) VANTREEL_FORCE_INLINE_LAMBDA { runKeyPart (*frames.current, 0, part); }, [] (auto) VANTREEL_FORCE_INLINE_LAMBDA {});
+    runEach<numKeyParts> ([&] (auto part) VANTREEL_FORCE_INLINE_LAMBDA { runKeyPart (*frames.current, 0, part); });
 
     for (int n = 0; n < numFrames; ++n)
     {
@@ -398,7 +404,7 @@ void DynamicsEngine::runMonoBlock (float* samples, int numFrames, double* gainOu
         frames.advance();
     }
 
-    interleave<numOutputParts, numOutputParts> ([&] (auto part) VANTREEL_FORCE_INLINE_LAMBDA { runOutputPart (*frames.previous, part); }, [] (auto) VANTREEL_FORCE_INLINE_LAMBDA {});
+    runEach<numOutputParts> ([&] (auto part) VANTREEL_FORCE_INLINE_LAMBDA { runOutputPart (*frames.previous, part); });
 
     detector.setGainChain (chain);
     *gainOut = gain;

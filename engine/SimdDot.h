@@ -1,5 +1,5 @@
 // Dot products with a fixed accumulation order, so that every kernel set (the
-// portable one, SSE2, and AVX where the machine has it) gives bit-identical
+// portable one, SSE2, and AVX or AVX-512 where the machine has them) gives bit-identical
 // results on every machine.
 #pragma once
 
