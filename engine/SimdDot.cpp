@@ -131,7 +131,7 @@ namespace simd
     __attribute__ ((target ("avx512f")))
     double dotFloatNewestAvx512 (const float* taps, const float* history, float newest, int numTaps) noexcept
     {
-        const __m512 older = _mm512_loadu_ps (history + 1);
+        const __m512 older = _mm512_maskz_loadu_ps (0x7fff, history + 1);   // h1 .. h15, nothing past the window
         const __m512 firstWindow = _mm512_castsi512_ps (_mm512_alignr_epi32 (_mm512_castps_si512 (older),
                                                                              _mm512_castps_si512 (_mm512_set1_ps (newest)), 15));
         __m512 acc = _mm512_add_ps (_mm512_setzero_ps(), _mm512_mul_ps (_mm512_loadu_ps (taps), firstWindow));
@@ -149,7 +149,7 @@ namespace simd
     __attribute__ ((target ("avx512f")))
     double dotDoubleNewestAvx512 (const double* taps, const double* history, double newest, int numTaps) noexcept
     {
-        const __m512d older = _mm512_loadu_pd (history + 1);
+        const __m512d older = _mm512_maskz_loadu_pd (0x7f, history + 1);     // h1 .. h7
         const __m512d firstWindow = _mm512_castsi512_pd (_mm512_alignr_epi64 (_mm512_castpd_si512 (older),
                                                                               _mm512_castpd_si512 (_mm512_set1_pd (newest)), 7));
         __m512d acc = _mm512_add_pd (_mm512_setzero_pd(), _mm512_mul_pd (_mm512_loadu_pd (taps), firstWindow));
