@@ -1,64 +1,34 @@
-// Frames per second of the engine's per-frame operations, and the real-time
-// factor that implies (frames per second over the host rate).
-#include "DynamicsEngine.h"
+// The engine's per-frame operations over the test signal, and the floor they
+// are measured against: the detector's serial computeGain chain alone, on the
+// same sub-sample keys. Nothing here asserts anything about time.
+#include "BenchRegistry.h"
+#include "BenchSetup.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <cstring>
 #include <vector>
 
-using vantreel::DynamicsEngine;
+namespace vantreel::bench
+{
 
 namespace
 {
-    constexpr int blockSize = 4096;
-
-    void configure (DynamicsEngine& e, double rate, bool precise)
+    void runEngine (benchmark::State& state, BenchCase c)
     {
-        e.setThreshold (-24.0);
-        e.setPeakCrest (3.0);
-        e.setRatioFactor (0.25);
-        e.setSoftKnee (6.0);
-        e.setAttack (5.0);
-        e.setReleasePeak (80.0);
-        e.setReleaseRMS (300.0);
-        e.setMakeupGain (1.5);
-        e.setDryMixGain (0.0);
-        e.setOutputGain (1.0);
-        e.setStereoDiffAmount (0.5);
-        e.setKeyHPFrequency (80.0);
-        e.setKeyHPSlope (0.25f);
-        e.setPreciseMode (precise);
-        e.setSampleRate (rate);
-        e.reset();
-    }
-
-    std::vector<double> testSignal (double rate)
-    {
-        std::vector<double> v (blockSize);
-        for (int i = 0; i < blockSize; ++i)
-            v[(size_t) i] = 0.5 * std::sin (2.0 * 3.141592653589793 * 220.0 * i / rate)
-                          + 0.2 * std::sin (2.0 * 3.141592653589793 * 3100.0 * i / rate);
-        return v;
-    }
-
-    template <bool stereo>
-    void runEngine (benchmark::State& state, double rate)
-    {
-        const bool precise = state.range (0) != 0;
         DynamicsEngine engine;
-        configure (engine, rate, precise);
-        const auto input = testSignal (rate);
-        const bool oversampled = rate < DynamicsEngine::oversampledPathLimitHz;
+        configure (engine, c.rate, c.precise);
+        const auto input = testSignal (c.rate);
+        const bool oversampled = c.rate < DynamicsEngine::oversampledPathLimitHz;
         double gain = 1.0, peakDb = 0.0, rmsDb = 0.0, sink = 0.0;
 
         for (auto _ : state)
         {
-            for (double x : input)
+            for (float x : input)
             {
-                if constexpr (stereo)
+                if (c.stereo)
                 {
-                    double l = x, r = -0.7 * x;
+                    double l = x, r = rightOf (x);
                     if (oversampled) engine.processSampleOversampled (l, r, &gain, &peakDb, &rmsDb);
                     else             engine.processSample (l, r, &gain, &peakDb, &rmsDb);
                     sink += l + r;
@@ -74,21 +44,129 @@ namespace
             benchmark::DoNotOptimize (sink);
         }
 
-        const double frames = (double) state.iterations() * blockSize;
-        state.SetItemsProcessed ((int64_t) frames);
-        state.counters["realtime_factor"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
+        setFrameCounters (state, signalLength, c.rate);
     }
 
-    void stereoOversampled44k (benchmark::State& s) { runEngine<true> (s, 44100.0); }
-    void stereoPlain96k (benchmark::State& s)       { runEngine<true> (s, 96000.0); }
-    void monoOversampled44k (benchmark::State& s)   { runEngine<false> (s, 44100.0); }
-    void monoPlain96k (benchmark::State& s)         { runEngine<false> (s, 96000.0); }
+    // The block form the processor calls, 512 frames at a time on
+    // single-precision buffers.
+    void runEngineBlocks (benchmark::State& state, BenchCase c)
+    {
+        constexpr int blockSize = 512;
+        DynamicsEngine engine;
+        configure (engine, c.rate, c.precise);
+        const auto input = testSignal (c.rate);
+        const bool oversampled = c.rate < DynamicsEngine::oversampledPathLimitHz;
+        std::vector<float> left (input.size()), right (input.size());
+        double gain = 1.0, peakDb = 0.0, rmsDb = 0.0;
+        float sink = 0.0f;
+
+        for (auto _ : state)
+        {
+            left = input;
+            for (size_t i = 0; i < input.size(); ++i)
+                right[i] = rightOf (input[i]);
+
+            for (int start = 0; start < signalLength; start += blockSize)
+            {
+                if (c.stereo)
+                {
+                    if (oversampled) engine.processBlockOversampled (&left[(size_t) start], &right[(size_t) start], blockSize, &gain, &peakDb, &rmsDb);
+                    else             engine.processBlock (&left[(size_t) start], &right[(size_t) start], blockSize, &gain, &peakDb, &rmsDb);
+                }
+                else
+                {
+                    if (oversampled) engine.processBlockOversampled (&left[(size_t) start], blockSize, &gain, &peakDb, &rmsDb);
+                    else             engine.processBlock (&left[(size_t) start], blockSize, &gain, &peakDb, &rmsDb);
+                }
+            }
+
+            sink += left[signalLength - 1];
+            benchmark::DoNotOptimize (sink);
+        }
+
+        setFrameCounters (state, signalLength, c.rate);
+    }
+
+    bool sameBits (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; }
+
+    // The detector as the engine holds it after configure, run over the
+    // recorded keys; must end in the state the engine's own detector reaches,
+    // or the stream is not the one the engine sees.
+    bool streamMatchesEngine (const BenchCase& c, const KeyStream& stream)
+    {
+        DynamicsEngine engine;
+        configure (engine, c.rate, c.precise);
+        DetectorCore detector = engine.detector;
+        double gain = 1.0, peakDb = 0.0, rmsDb = 0.0;
+
+        for (float x : testSignal (c.rate))
+        {
+            double l = x, r = rightOf (x);
+            const bool oversampled = c.rate < DynamicsEngine::oversampledPathLimitHz;
+            if (c.stereo) { if (oversampled) engine.processSampleOversampled (l, r, &gain, &peakDb, &rmsDb);
+                            else             engine.processSample (l, r, &gain, &peakDb, &rmsDb); }
+            else          { if (oversampled) engine.processSampleOversampled (l, &gain, &peakDb, &rmsDb);
+                            else             engine.processSample (l, &gain, &peakDb, &rmsDb); }
+        }
+
+        double g = 1.0;
+        for (size_t i = 0; i < stream.keyA.size(); ++i)
+        {
+            if (c.stereo) detector.computeGain (&g, stream.keyA[i], stream.keyB[i], stream.noise[i]);
+            else          detector.computeGain (&g, stream.keyA[i], stream.noise[i]);
+        }
+
+        return sameBits (detector.lastGain, engine.detector.lastGain)
+            && sameBits (detector.peakGainDb, engine.detector.peakGainDb)
+            && sameBits (detector.rmsGainDb, engine.detector.rmsGainDb)
+            && sameBits (detector.levelAverager, engine.detector.levelAverager);
+    }
+
+    void runFloor (benchmark::State& state, BenchCase c)
+    {
+        const auto stream = recordKeyStream (c);
+
+        if (! streamMatchesEngine (c, stream))
+        {
+            state.SkipWithError ("the recorded key stream differs from the engine's");
+            return;
+        }
+
+        DynamicsEngine engine;
+        configure (engine, c.rate, c.precise);
+        DetectorCore detector = engine.detector;
+        const size_t numSteps = stream.keyA.size();
+        const double* keyA = stream.keyA.data();
+        const double* keyB = stream.keyB.data();
+        const double* noise = stream.noise.data();
+        double gain = 1.0, sink = 0.0;
+
+        for (auto _ : state)
+        {
+            if (c.stereo)
+                for (size_t i = 0; i < numSteps; ++i)
+                    detector.computeGain (&gain, keyA[i], keyB[i], noise[i]);
+            else
+                for (size_t i = 0; i < numSteps; ++i)
+                    detector.computeGain (&gain, keyA[i], noise[i]);
+
+            sink += gain;
+            benchmark::DoNotOptimize (sink);
+        }
+
+        setFrameCounters (state, signalLength, c.rate);
+        state.counters["steps_per_frame"] = c.stepsPerFrame();
+    }
 }
 
-// Argument: 0 = Eco (2x detection), 1 = Precise (4x).
-BENCHMARK (stereoOversampled44k)->ArgName ("precise")->Arg (0)->Arg (1);
-BENCHMARK (stereoPlain96k)->ArgName ("precise")->Arg (0)->Arg (1);
-BENCHMARK (monoOversampled44k)->ArgName ("precise")->Arg (0)->Arg (1);
-BENCHMARK (monoPlain96k)->ArgName ("precise")->Arg (0)->Arg (1);
+void registerEngineBenchmarks()
+{
+    for (const auto& c : allCases())
+    {
+        benchmark::RegisterBenchmark (("engine/" + c.name()).c_str(), runEngine, c);
+        benchmark::RegisterBenchmark (("blocks/" + c.name()).c_str(), runEngineBlocks, c);
+        benchmark::RegisterBenchmark (("floor/" + c.name()).c_str(), runFloor, c);
+    }
+}
 
-BENCHMARK_MAIN();
+} // namespace vantreel::bench

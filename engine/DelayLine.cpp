@@ -10,19 +10,6 @@ DelayLine::DelayLine (unsigned numSamples)
 {
 }
 
-void DelayLine::process (double& leftSample, double& rightSample) noexcept
-{
-    const double oldLeft = left[(size_t) position];
-    const double oldRight = right[(size_t) position];
-    left[(size_t) position] = leftSample;
-    right[(size_t) position] = rightSample;
-    leftSample = oldLeft;
-    rightSample = oldRight;
-
-    if (++position == length)
-        position = 0;
-}
-
 void DelayLine::reset() noexcept
 {
     std::fill (left.begin(), left.end(), 0.0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ForceInline.h"
+#include <cstddef>
 #include <vector>
 
 namespace vantreel
@@ -23,5 +25,18 @@ private:
     std::vector<double> left, right;
     int position = 0;
 };
+
+VANTREEL_FORCE_INLINE void DelayLine::process (double& leftSample, double& rightSample) noexcept
+{
+    const double oldLeft = left[(std::size_t) position];
+    const double oldRight = right[(std::size_t) position];
+    left[(std::size_t) position] = leftSample;
+    right[(std::size_t) position] = rightSample;
+    leftSample = oldLeft;
+    rightSample = oldRight;
+
+    if (++position == length)
+        position = 0;
+}
 
 } // namespace vantreel

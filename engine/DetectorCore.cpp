@@ -38,17 +38,6 @@ const double DetectorCore::table4x[64] = {
     -0.000107974557242576, -3.5356346773861e-05, -7.492188499516e-06
 };
 
-double kneeCurve (double x, double k) noexcept
-{
-    if (x < -k)
-        return 0.0;
-
-    if (x < k)
-        return (x * x) / (k * 4.0) + x * 0.5 + k * 0.25;
-
-    return x;
-}
-
 DetectorCore::DetectorCore() noexcept
 {
     setAttack (20.0);
@@ -110,93 +99,44 @@ void DetectorCore::setReleaseRMS (double ms) noexcept
     rms2ReleaseCoef = coefficientFor (4.0 * ms);
 }
 
-void DetectorCore::computeGain (double* gainOut, double keyA, double keyB, double noise) noexcept
-{
-    // The larger signed key, not the larger magnitude: with keyA = mid - side
-    // and keyB = mid + side this is mid + |side|.
-    computeGain (gainOut, keyB > keyA ? keyB : keyA, noise);
-}
-
-void DetectorCore::computeGain (double* gainOut, double level, double noise) noexcept
-{
-    const double det = level * lastGain * 0.5 + level * 0.5;
-    double magnitude = std::fabs (det);
-
-    if (magnitude < 1e-7)
-        magnitude = 1e-7;
-
-    const double levelDb = std::log (magnitude) * 8.685889638065037;
-
-    levelAverager = (levelAverager - 2.0 * levelDb) * levelAverageCoef + 2.0 * levelDb;
-    const double averageDb = levelAverager * 0.5;
-
-    const double k = kneeHalfWidthDb;
-
-    const double peakTarget = kneeCurve (levelDb - crestDb - kneeStartDb - k, k) * peakSlope + noise;
-    const double peakCoef = peakTarget > peakEnvelopeDb ? peakReleaseCoef : peakAttackCoef;
-    peakEnvelopeDb = (peakEnvelopeDb - peakTarget) * peakCoef + peakTarget;
-
-    // The first smoother's attack/release decision steers the second.
-    const double rmsTarget = kneeCurve (averageDb - kneeStartDb - k, k) * rmsSlope + noise;
-
-    if (rmsTarget > rmsEnvelope1Db)
-    {
-        rmsEnvelope1Db = (rmsEnvelope1Db - rmsTarget) * rms1ReleaseCoef + rmsTarget;
-        rmsEnvelope2Db = (rmsEnvelope2Db - rmsTarget) * rms2ReleaseCoef + rmsTarget;
-    }
-    else
-    {
-        rmsEnvelope1Db = (rmsEnvelope1Db - rmsTarget) * rms1AttackCoef + rmsTarget;
-        rmsEnvelope2Db = (rmsEnvelope2Db - rmsTarget) * rms2AttackCoef + rmsTarget;
-    }
-
-    rmsGainDb = rmsEnvelope1Db < rmsEnvelope2Db ? rmsEnvelope1Db : rmsEnvelope2Db;
-    peakGainDb = peakEnvelopeDb;
-
-    const double gainDb = peakGainDb < rmsGainDb ? peakGainDb : rmsGainDb;
-    const double gain = std::exp (gainDb * 0.11512925464970228);
-    lastGain = gain;
-    *gainOut = gain;
-}
-
 void DetectorCore::process2x (double* gainOut, double keyA, double keyB, double noise) noexcept
 {
     double a[2], b[2], g[2];
-    interpolator2x.interpolate (keyA, keyB, &a[0], &a[1], &b[0], &b[1]);
+    interpolateKeys<2> (keyA, keyB, a, b);
     computeGain (&g[0], a[0], b[0], noise);
     computeGain (&g[1], a[1], b[1], noise);
-    decimator2.decimate2 (g[0], g[1], gainOut);
+    decimateGains<2> (g, gainOut);
 }
 
 void DetectorCore::process4x (double* gainOut, double keyA, double keyB, double noise) noexcept
 {
     double a[4], b[4], g[4];
-    interpolator4x.interpolate (keyA, keyB, &a[0], &a[1], &a[2], &a[3], &b[0], &b[1], &b[2], &b[3]);
+    interpolateKeys<4> (keyA, keyB, a, b);
 
     for (int i = 0; i < 4; ++i)
         computeGain (&g[i], a[i], b[i], noise);
 
-    decimator4.decimate4 (g[0], g[1], g[2], g[3], gainOut);
+    decimateGains<4> (g, gainOut);
 }
 
 void DetectorCore::process2x (double* gainOut, double key, double noise) noexcept
 {
     double k[2], g[2];
-    interpolator2x.interpolate (key, &k[0], &k[1]);
+    interpolateKey<2> (key, k);
     computeGain (&g[0], k[0], noise);
     computeGain (&g[1], k[1], noise);
-    decimator2.decimate2 (g[0], g[1], gainOut);
+    decimateGains<2> (g, gainOut);
 }
 
 void DetectorCore::process4x (double* gainOut, double key, double noise) noexcept
 {
     double k[4], g[4];
-    interpolator4x.interpolate (key, &k[0], &k[1], &k[2], &k[3]);
+    interpolateKey<4> (key, k);
 
     for (int i = 0; i < 4; ++i)
         computeGain (&g[i], k[i], noise);
 
-    decimator4.decimate4 (g[0], g[1], g[2], g[3], gainOut);
+    decimateGains<4> (g, gainOut);
 }
 
 } // namespace vantreel

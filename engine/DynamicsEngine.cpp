@@ -155,46 +155,17 @@ void DynamicsEngine::setPeakFollowsRatio (bool follows) noexcept
     updateGainComputer();
 }
 
-double DynamicsEngine::nextNoise() noexcept
-{
-    noiseIndex = (noiseIndex + 1) % numNoiseValues;
-    return noiseTable[noiseIndex];
-}
-
-double DynamicsEngine::mix (double dry, double delta) const noexcept
-{
-    if (bypassFlag)
-        return dry;
-
-    if (deltaFlag)
-        return delta;
-
-    // dry + delta is the compressed signal; the dry mix adds the untouched one.
-    return ((dry + delta) * makeupGain + dryMixGain * dry) * outputGain;
-}
-
 void DynamicsEngine::processKeyAndGain (double& left, double& right, double* gainOut, double noise) noexcept
 {
-    const double mid = (right + left) * 0.5 + noise;
-    const double side = (left - right) * 0.5 + noise;
-
-    double keyMid, keySide;
-    filterKey (keyFilterSections, keyHPSlopeMode, mid, side, keyMid, keySide);
-
-    keySide = keySide * stereoDiffAmount;
-    const double keyA = keyMid - keySide;
-    const double keyB = keySide + keyMid;
+    double keyA, keyB;
+    keysOf (left, right, noise, keyA, keyB);
 
     if (preciseMode != 0)
         detector.process4x (gainOut, keyA, keyB, noise);
     else
         detector.process2x (gainOut, keyA, keyB, noise);
 
-    alignDelay.process (left, right);
-
-    const double g = *gainOut;
-    right = g * right - right;
-    left = g * left - left;
+    alignAndFormDelta (*gainOut, left, right);
 }
 
 void DynamicsEngine::processSample (double& left, double& right, double* gainOut,
@@ -241,18 +212,14 @@ void DynamicsEngine::processSampleOversampled (double& left, double& right, doub
 
 void DynamicsEngine::processKeyAndGain (double& x, double* gainOut, double noise) noexcept
 {
-    const double filtered = filterKey (keyFilterSections, keyHPSlopeMode, x + noise);
+    const double filtered = keyOf (x, noise);
 
     if (preciseMode != 0)
         detector.process4x (gainOut, filtered, noise);
     else
         detector.process2x (gainOut, filtered, noise);
 
-    double unusedRight = 0.0;
-    alignDelay.process (x, unusedRight);
-
-    const double g = *gainOut;
-    x = g * x - x;
+    alignAndFormDelta (*gainOut, x);
 }
 
 void DynamicsEngine::processSample (double& x, double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ForceInline.h"
 #include "DelayLine.h"
 #include "DetectorCore.h"
 #include "HalfbandResampler.h"
 #include "KeyFilter.h"
+#include "SimdDot.h"
 
 namespace vantreel
 {
@@ -70,6 +72,19 @@ public:
     void processSampleOversampled (double& x, double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept;
     void processKeyAndGain (double& x, double* gainOut, double noise) noexcept;
 
+    // Whole blocks of frames, in place on the host's single-precision buffers:
+    // the same samples as one frame call per sample on the widened values, and
+    // gainOut and the meters as the block's last frame leaves them (untouched
+    // for an empty block). The work of neighbouring frames overlaps (see
+    // DynamicsEngineBlock.cpp), so settings must not change within a block.
+    void processBlock (float* left, float* right, int numFrames,
+                       double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept;
+    void processBlockOversampled (float* left, float* right, int numFrames,
+                                  double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept;
+    void processBlock (float* samples, int numFrames, double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept;
+    void processBlockOversampled (float* samples, int numFrames,
+                                  double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept;
+
     static int latencyForRate (double hostRate) noexcept
     {
         return hostRate < oversampledPathLimitHz ? oversampledLatency : plainLatency;
@@ -116,6 +131,19 @@ private:
     double nextNoise() noexcept;
     double mix (double dry, double delta) const noexcept;
 
+    // The parts of processKeyAndGain before and after the detector: the key
+    // pair (or the mono key) of one key-rate sample, and the alignment delay
+    // with the delta it leaves in the samples.
+    void keysOf (double left, double right, double noise, double& keyA, double& keyB) noexcept;
+    double keyOf (double x, double noise) noexcept;
+    void alignAndFormDelta (double gain, double& left, double& right) noexcept;
+    void alignAndFormDelta (double gain, double& x) noexcept;
+
+    template <bool oversampled, int factor>
+    void runStereoBlock (float* left, float* right, int numFrames, double* gainOut) noexcept;
+    template <bool oversampled, int factor>
+    void runMonoBlock (float* samples, int numFrames, double* gainOut) noexcept;
+
     HalfbandCoefficients halfbandCoefficients;
     alignas (16) double noiseTable[numNoiseValues];
     int noiseIndex = 0;
@@ -127,5 +155,56 @@ private:
     DelayLine dryDelay { oversampledLatency };
     DelayLine alignDelay { 16 };
 };
+
+// Inline: the block operations place these between the gain chain's steps.
+VANTREEL_FORCE_INLINE double DynamicsEngine::nextNoise() noexcept
+{
+    noiseIndex = (noiseIndex + 1) % numNoiseValues;
+    return noiseTable[noiseIndex];
+}
+
+VANTREEL_FORCE_INLINE double DynamicsEngine::mix (double dry, double delta) const noexcept
+{
+    if (bypassFlag)
+        return dry;
+
+    if (deltaFlag)
+        return delta;
+
+    // dry + delta is the compressed signal; the dry mix adds the untouched one.
+    return ((dry + delta) * makeupGain + dryMixGain * dry) * outputGain;
+}
+
+VANTREEL_FORCE_INLINE void DynamicsEngine::keysOf (double left, double right, double noise, double& keyA, double& keyB) noexcept
+{
+    const double mid = (right + left) * 0.5 + noise;
+    const double side = (left - right) * 0.5 + noise;
+
+    double keyMid, keySide;
+    filterKey (keyFilterSections, keyHPSlopeMode, mid, side, keyMid, keySide);
+
+    keySide = keySide * stereoDiffAmount;
+    keyA = keyMid - keySide;
+    keyB = keySide + keyMid;
+}
+
+VANTREEL_FORCE_INLINE void DynamicsEngine::alignAndFormDelta (double g, double& left, double& right) noexcept
+{
+    alignDelay.process (left, right);
+    right = g * right - right;
+    left = g * left - left;
+}
+
+VANTREEL_FORCE_INLINE double DynamicsEngine::keyOf (double x, double noise) noexcept
+{
+    return filterKey (keyFilterSections, keyHPSlopeMode, x + noise);
+}
+
+VANTREEL_FORCE_INLINE void DynamicsEngine::alignAndFormDelta (double g, double& x) noexcept
+{
+    double unusedRight = 0.0;
+    alignDelay.process (x, unusedRight);
+    x = g * x - x;
+}
 
 } // namespace vantreel

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "ForceInline.h"
+#include "SimdDot.h"
+
+#include <initializer_list>
+
 namespace vantreel
 {
 
@@ -29,5 +34,43 @@ private:
     alignas (16) double history[2 * maxTaps] {};
     int position = 0;
 };
+
+// Inline: the engine's block operations place these between the gain chain's
+// steps.
+VANTREEL_FORCE_INLINE void FirDecimator::write (double sample) noexcept
+{
+    history[position] = sample;
+    history[position + numTaps] = sample;
+}
+
+VANTREEL_FORCE_INLINE void FirDecimator::moveBack() noexcept
+{
+    if (--position < 0)
+        position = numTaps - 1;
+}
+
+// Only the first sample of a call is output-aligned; the others are written
+// after the dot product, so they first count on the next call.
+VANTREEL_FORCE_INLINE void FirDecimator::decimate2 (double first, double second, double* out) noexcept
+{
+    write (first);
+    *out = simd::dotDoubleNewest (taps, history + position, first, numTaps);
+    moveBack();
+    write (second);
+    moveBack();
+}
+
+VANTREEL_FORCE_INLINE void FirDecimator::decimate4 (double first, double second, double third, double fourth, double* out) noexcept
+{
+    write (first);
+    *out = simd::dotDoubleNewest (taps, history + position, first, numTaps);
+    moveBack();
+
+    for (double sample : { second, third, fourth })
+    {
+        write (sample);
+        moveBack();
+    }
+}
 
 } // namespace vantreel

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ForceInline.h"
+#include "SimdDot.h"
+
 namespace vantreel
 {
 
@@ -44,5 +47,64 @@ private:
     int oddPosition = 0;
     int centrePosition = 0;
 };
+
+// Inline: the engine's block operations place these between the gain chain's
+// steps.
+VANTREEL_FORCE_INLINE void HalfbandResampler::writeOdd (float sample) noexcept
+{
+    oddHistory[oddPosition] = sample;
+    oddHistory[oddPosition + numOddTaps] = sample;
+}
+
+VANTREEL_FORCE_INLINE void HalfbandResampler::writeCentre (float sample) noexcept
+{
+    centreHistory[centrePosition] = sample;
+    centreHistory[centrePosition + centreDelayLength] = sample;
+}
+
+VANTREEL_FORCE_INLINE void HalfbandResampler::moveOddBack() noexcept
+{
+    if (--oddPosition < 0)
+        oddPosition = numOddTaps - 1;
+}
+
+VANTREEL_FORCE_INLINE void HalfbandResampler::moveCentreBack() noexcept
+{
+    if (--centrePosition < 0)
+        centrePosition = centreDelayLength - 1;
+}
+
+VANTREEL_FORCE_INLINE void HalfbandResampler::upsample (double x, double* first, double* second) noexcept
+{
+    const float s = (float) (2.0 * x);
+    writeOdd (s);
+    writeCentre (s);
+
+    // The centre history advances two entries per call (the sample and a
+    // stuffed zero), so 176 entries back is the input of 88 calls ago.
+    *first = (double) (centreTap * centreHistory[centrePosition + centreIndex]);
+    moveCentreBack();
+    writeCentre (0.0f);
+
+    *second = simd::dotFloatNewest (oddTaps, oddHistory + oddPosition, s, numOddTaps);
+    moveOddBack();
+    moveCentreBack();
+}
+
+VANTREEL_FORCE_INLINE void HalfbandResampler::downsample (double first, double second, double* out) noexcept
+{
+    writeCentre ((float) first);
+
+    // The odd history holds only the second samples of earlier calls.
+    const double acc = simd::dotFloatNewest (oddTaps, oddHistory + oddPosition, oddHistory[oddPosition], numOddTaps);
+    *out = acc + (double) (centreTap * centreHistory[centrePosition + centreIndex]);
+
+    moveOddBack();
+    moveCentreBack();
+    const float s = (float) second;
+    writeOdd (s);
+    writeCentre (s);
+    moveCentreBack();
+}
 
 } // namespace vantreel

@@ -72,42 +72,4 @@ void updateKeyFilterSections (KeyFilterSection* sections, int mode, double f, do
         sections[i].setCorners (midOmega, sideOmega, internalRate);
 }
 
-void filterKey (KeyFilterSection* s, int mode, double mid, double side, double& keyMid, double& keySide) noexcept
-{
-    if (mode == 1)
-    {
-        const double m1 = s[0].processMid (mid), m2 = s[1].processMid (mid);
-        const double m3 = s[2].processMid (mid), m4 = s[3].processMid (mid);
-        const double s1 = s[0].processSide (side), s2 = s[1].processSide (side);
-        const double s3 = s[2].processSide (side), s4 = s[3].processSide (side);
-        keyMid = (((m2 + m1) + m3) + m4) * 0.25;
-        keySide = (((s2 + s1) + s3) + s4) * 0.25;
-    }
-    else if (mode == 3)
-    {
-        keyMid = s[1].processMid (s[0].processMid (mid));
-        keySide = s[1].processSide (s[0].processSide (side));
-    }
-    else
-    {
-        keyMid = s[0].processMid (mid);
-        keySide = s[0].processSide (side);
-    }
-}
-
-double filterKey (KeyFilterSection* s, int mode, double key) noexcept
-{
-    if (mode == 1)
-    {
-        const double m1 = s[0].processMid (key), m2 = s[1].processMid (key);
-        const double m3 = s[2].processMid (key), m4 = s[3].processMid (key);
-        return (((m2 + m1) + m3) + m4) * 0.25;
-    }
-
-    if (mode == 3)
-        return s[1].processMid (s[0].processMid (key));
-
-    return s[0].processMid (key);
-}
-
 } // namespace vantreel

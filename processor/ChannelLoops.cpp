@@ -1,5 +1,7 @@
 #include "ChannelLoops.h"
 
+#include <algorithm>
+
 namespace vantreel
 {
 
@@ -16,25 +18,9 @@ bool processStereoChannels (DynamicsEngine& engine, bool oversampled, ChannelCou
 
         // The path is chosen once per block, not per frame.
         if (oversampled)
-        {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                double l = left[i], r = right[i];
-                engine.processSampleOversampled (l, r, &m.gain, &m.peakGainDb, &m.rmsGainDb);
-                left[i] = (float) l;
-                right[i] = (float) r;
-            }
-        }
+            engine.processBlockOversampled (left, right, numSamples, &m.gain, &m.peakGainDb, &m.rmsGainDb);
         else
-        {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                double l = left[i], r = right[i];
-                engine.processSample (l, r, &m.gain, &m.peakGainDb, &m.rmsGainDb);
-                left[i] = (float) l;
-                right[i] = (float) r;
-            }
-        }
+            engine.processBlock (left, right, numSamples, &m.gain, &m.peakGainDb, &m.rmsGainDb);
 
         processed = true;
     }
@@ -57,20 +43,13 @@ bool processMonoChannels (DynamicsEngine& engine, bool oversampled, ChannelCount
         auto* out0 = buffer.getWritePointer (0);
         auto* out1 = counts.outputs == 2 ? buffer.getWritePointer (1) : nullptr;
 
-        for (int i = 0; i < numSamples; ++i)
-        {
-            double x = out0[i];
+        if (oversampled)
+            engine.processBlockOversampled (out0, numSamples, &m.gain, &m.peakGainDb, &m.rmsGainDb);
+        else
+            engine.processBlock (out0, numSamples, &m.gain, &m.peakGainDb, &m.rmsGainDb);
 
-            if (oversampled)
-                engine.processSampleOversampled (x, &m.gain, &m.peakGainDb, &m.rmsGainDb);
-            else
-                engine.processSample (x, &m.gain, &m.peakGainDb, &m.rmsGainDb);
-
-            out0[i] = (float) x;
-
-            if (out1 != nullptr)
-                out1[i] = (float) x;
-        }
+        if (out1 != nullptr)
+            std::copy (out0, out0 + numSamples, out1);
 
         processed = numSamples > 0;
     }
