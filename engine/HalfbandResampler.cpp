@@ -71,10 +71,10 @@ HalfbandResampler::HalfbandResampler (const double* table) noexcept
 
 void HalfbandResampler::reset() noexcept
 {
-    for (auto& s : oddHistory)    s = fillValue;
-    for (auto& s : centreHistory) s = fillValue;
+    for (auto& s : oddHistory)   s = fillValue;
+    for (auto& s : firstSamples) s = fillValue;
     oddPosition = 0;
-    centrePosition = 0;
+    firstPosition = 0;
 }
 
 } // namespace vantreel

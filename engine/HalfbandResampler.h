@@ -12,16 +12,22 @@ namespace vantreel
 void designHalfbandPrototype (double* table) noexcept;
 
 // 2x up- or down-sampler on the halfband prototype. Only the centre tap and the
-// 176 taps at odd distance from it are non-zero, so each branch is a separate
-// mirrored history: the odd taps as a 176-tap dot product, the centre as a
-// plain delay. One instance is used for one direction only.
+// 176 taps at odd distance from it are non-zero: the odd taps are a 176-tap
+// dot product over a mirrored history, the centre tap reads a plain delay of
+// 88 input samples. One instance is used for one direction only.
+//
+// The centre delay costs no history of its own where it can: up-sampling,
+// the odd history already holds the input of 88 calls ago; down-sampling, it
+// holds only the second samples, so the first samples pass through a ring of
+// 88. Every store a frame saves here is one less the processor has to keep
+// in flight while the gain chain holds up retirement.
 class HalfbandResampler
 {
 public:
     static constexpr int numOddTaps = 176;
     static constexpr int oddHistoryLength = 2 * numOddTaps;
-    static constexpr int centreDelayLength = 352;
-    static constexpr int centreIndex = 176;
+    static constexpr int centreDelay = 88;   // input samples between a sample and its centre-tap product
+    static constexpr int centreIndex = 176;  // the centre tap's place in the prototype table
     static constexpr int tableSize = 352;
 
     explicit HalfbandResampler (const double* table) noexcept;
@@ -35,17 +41,16 @@ public:
 
 private:
     void writeOdd (float sample) noexcept;
-    void writeCentre (float sample) noexcept;
     void moveOddBack() noexcept;
-    void moveCentreBack() noexcept;
+    float exchangeFirst (float sample) noexcept;
 
     float fillValue = 0.0f;
     float centreTap = 0.0f;
     alignas (16) float oddTaps[numOddTaps] {};
     alignas (16) float oddHistory[oddHistoryLength] {};
-    alignas (16) float centreHistory[2 * centreDelayLength] {};
+    float firstSamples[centreDelay] {};   // down-sampling: the first samples of the last 88 calls
     int oddPosition = 0;
-    int centrePosition = 0;
+    int firstPosition = 0;
 };
 
 // Inline: the engine's block operations place these between the gain chain's
@@ -56,55 +61,46 @@ VANTREEL_FORCE_INLINE void HalfbandResampler::writeOdd (float sample) noexcept
     oddHistory[oddPosition + numOddTaps] = sample;
 }
 
-VANTREEL_FORCE_INLINE void HalfbandResampler::writeCentre (float sample) noexcept
-{
-    centreHistory[centrePosition] = sample;
-    centreHistory[centrePosition + centreDelayLength] = sample;
-}
-
 VANTREEL_FORCE_INLINE void HalfbandResampler::moveOddBack() noexcept
 {
     if (--oddPosition < 0)
         oddPosition = numOddTaps - 1;
 }
 
-VANTREEL_FORCE_INLINE void HalfbandResampler::moveCentreBack() noexcept
+// Hands back the sample given 88 calls ago and keeps this one in its place.
+VANTREEL_FORCE_INLINE float HalfbandResampler::exchangeFirst (float sample) noexcept
 {
-    if (--centrePosition < 0)
-        centrePosition = centreDelayLength - 1;
+    const float delayed = firstSamples[firstPosition];
+    firstSamples[firstPosition] = sample;
+
+    if (++firstPosition == centreDelay)
+        firstPosition = 0;
+
+    return delayed;
 }
 
 VANTREEL_FORCE_INLINE void HalfbandResampler::upsample (double x, double* first, double* second) noexcept
 {
     const float s = (float) (2.0 * x);
     writeOdd (s);
-    writeCentre (s);
 
-    // The centre history advances two entries per call (the sample and a
-    // stuffed zero), so 176 entries back is the input of 88 calls ago.
-    *first = (double) (centreTap * centreHistory[centrePosition + centreIndex]);
-    moveCentreBack();
-    writeCentre (0.0f);
-
+    // The odd history's window runs from this input back 175 calls, so the
+    // input of 88 calls ago, the centre tap's, is in it.
+    *first = (double) (centreTap * oddHistory[oddPosition + centreDelay]);
     *second = simd::dotFloatNewest (oddTaps, oddHistory + oddPosition, s, numOddTaps);
     moveOddBack();
-    moveCentreBack();
 }
 
 VANTREEL_FORCE_INLINE void HalfbandResampler::downsample (double first, double second, double* out) noexcept
 {
-    writeCentre ((float) first);
+    const float delayedFirst = exchangeFirst ((float) first);
 
     // The odd history holds only the second samples of earlier calls.
     const double acc = simd::dotFloatNewest (oddTaps, oddHistory + oddPosition, oddHistory[oddPosition], numOddTaps);
-    *out = acc + (double) (centreTap * centreHistory[centrePosition + centreIndex]);
+    *out = acc + (double) (centreTap * delayedFirst);
 
     moveOddBack();
-    moveCentreBack();
-    const float s = (float) second;
-    writeOdd (s);
-    writeCentre (s);
-    moveCentreBack();
+    writeOdd ((float) second);
 }
 
 } // namespace vantreel
