@@ -49,7 +49,7 @@ public:
     // gain of one sub-sample, and decimating Factor sub-sample gains.
     template <int Factor> void interpolateKeys (double keyA, double keyB, double* subKeysA, double* subKeysB) noexcept;
     template <int Factor> void interpolateKey (double key, double* subKeys) noexcept;
-    template <int Factor> void decimateGains (const double* subGains, double* gainOut) noexcept;
+    template <int Factor, class Kernels = simd::RunTimeKernels> void decimateGains (const double* subGains, double* gainOut) noexcept;
 
     static double levelOf (double keyA, double keyB) noexcept
     {
@@ -255,13 +255,13 @@ VANTREEL_FORCE_INLINE void DetectorCore::interpolateKey (double key, double* k) 
         interpolator4x.interpolate (key, &k[0], &k[1], &k[2], &k[3]);
 }
 
-template <int Factor>
+template <int Factor, class Kernels>
 VANTREEL_FORCE_INLINE void DetectorCore::decimateGains (const double* g, double* gainOut) noexcept
 {
     if constexpr (Factor == 2)
-        decimator2.decimate2 (g[0], g[1], gainOut);
+        decimator2.decimate2<Kernels> (g[0], g[1], gainOut);
     else
-        decimator4.decimate4 (g[0], g[1], g[2], g[3], gainOut);
+        decimator4.decimate4<Kernels> (g[0], g[1], g[2], g[3], gainOut);
 }
 
 } // namespace vantreel

@@ -139,10 +139,11 @@ private:
     void alignAndFormDelta (double gain, double& left, double& right) noexcept;
     void alignAndFormDelta (double gain, double& x) noexcept;
 
-    template <bool oversampled, int factor>
+    template <bool oversampled, int factor, class Kernels>
     void runStereoBlock (float* left, float* right, int numFrames, double* gainOut) noexcept;
-    template <bool oversampled, int factor>
+    template <bool oversampled, int factor, class Kernels>
     void runMonoBlock (float* samples, int numFrames, double* gainOut) noexcept;
+    struct BlockOperations;
 
     HalfbandCoefficients halfbandCoefficients;
     alignas (16) double noiseTable[numNoiseValues];

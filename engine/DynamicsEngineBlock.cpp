@@ -22,6 +22,7 @@
 // and processSampleOversampled, bit for bit.
 #include "DynamicsEngine.h"
 #include "ForceInline.h"
+#include "WideDotKernels.h"
 
 #include <type_traits>
 #include <utility>
@@ -90,8 +91,8 @@ struct FrameSlots
     }
 };
 
-template <bool oversampled, int factor>
-void DynamicsEngine::runStereoBlock (float* left, float* right, int numFrames, double* gainOut) noexcept
+template <bool oversampled, int factor, class Kernels>
+VANTREEL_FORCE_INLINE void DynamicsEngine::runStereoBlock (float* left, float* right, int numFrames, double* gainOut) noexcept
 {
     constexpr int keySamplesPerFrame = oversampled ? 2 : 1;
     constexpr int numSteps = keySamplesPerFrame * factor;
@@ -131,8 +132,8 @@ void DynamicsEngine::runStereoBlock (float* left, float* right, int numFrames, d
         }
     };
 
-    const auto upsampleLeft = [&] (Frame& f) VANTREEL_FORCE_INLINE_LAMBDA { upsamplers[0].upsample (f.dryLeft, &f.key[0].left, &f.key[1].left); };
-    const auto upsampleRight = [&] (Frame& f) VANTREEL_FORCE_INLINE_LAMBDA { upsamplers[1].upsample (f.dryRight, &f.key[0].right, &f.key[1].right); };
+    const auto upsampleLeft = [&] (Frame& f) VANTREEL_FORCE_INLINE_LAMBDA { upsamplers[0].template upsample<Kernels> (f.dryLeft, &f.key[0].left, &f.key[1].left); };
+    const auto upsampleRight = [&] (Frame& f) VANTREEL_FORCE_INLINE_LAMBDA { upsamplers[1].template upsample<Kernels> (f.dryRight, &f.key[0].right, &f.key[1].right); };
 
     const auto filterKey = [&] (Frame& f, KeySample& k) VANTREEL_FORCE_INLINE_LAMBDA { keysOf (k.left, k.right, f.noise, k.keyA, k.keyB); };
     const auto interpolateKeys = [&] (KeySample& k) VANTREEL_FORCE_INLINE_LAMBDA { detector.interpolateKeys<factor> (k.keyA, k.keyB, k.subKeysA, k.subKeysB); };
@@ -141,21 +142,21 @@ void DynamicsEngine::runStereoBlock (float* left, float* right, int numFrames, d
     // delta back at the host rate, the dry signal and the mix.
     const auto decimateAndFormDelta = [&] (KeySample& k) VANTREEL_FORCE_INLINE_LAMBDA
     {
-        detector.decimateGains<factor> (k.subGains, &gain);
+        detector.template decimateGains<factor, Kernels> (k.subGains, &gain);
         alignAndFormDelta (gain, k.left, k.right);
     };
 
     const auto downsampleLeft = [&] (Frame& f) VANTREEL_FORCE_INLINE_LAMBDA
     {
         double deltaLeft;
-        downsamplers[0].downsample (f.key[0].left, f.key[1].left, &deltaLeft);
+        downsamplers[0].template downsample<Kernels> (f.key[0].left, f.key[1].left, &deltaLeft);
         f.key[0].left = deltaLeft;
     };
 
     const auto downsampleRight = [&] (Frame& f) VANTREEL_FORCE_INLINE_LAMBDA
     {
         double deltaRight;
-        downsamplers[1].downsample (f.key[0].right, f.key[1].right, &deltaRight);
+        downsamplers[1].template downsample<Kernels> (f.key[0].right, f.key[1].right, &deltaRight);
         f.key[0].right = deltaRight;
     };
 
@@ -261,8 +262,8 @@ void DynamicsEngine::runStereoBlock (float* left, float* right, int numFrames, d
     *gainOut = gain;
 }
 
-template <bool oversampled, int factor>
-void DynamicsEngine::runMonoBlock (float* samples, int numFrames, double* gainOut) noexcept
+template <bool oversampled, int factor, class Kernels>
+VANTREEL_FORCE_INLINE void DynamicsEngine::runMonoBlock (float* samples, int numFrames, double* gainOut) noexcept
 {
     constexpr int keySamplesPerFrame = oversampled ? 2 : 1;
     constexpr int numSteps = keySamplesPerFrame * factor;
@@ -296,13 +297,13 @@ void DynamicsEngine::runMonoBlock (float* samples, int numFrames, double* gainOu
             f.key[0].audio = f.dry;
     };
 
-    const auto upsample = [&] (Frame& f) VANTREEL_FORCE_INLINE_LAMBDA { upsamplers[0].upsample (f.dry, &f.key[0].audio, &f.key[1].audio); };
+    const auto upsample = [&] (Frame& f) VANTREEL_FORCE_INLINE_LAMBDA { upsamplers[0].template upsample<Kernels> (f.dry, &f.key[0].audio, &f.key[1].audio); };
     const auto filterKey = [&] (Frame& f, KeySample& k) VANTREEL_FORCE_INLINE_LAMBDA { k.key = keyOf (k.audio, f.noise); };
     const auto interpolateKey = [&] (KeySample& k) VANTREEL_FORCE_INLINE_LAMBDA { detector.interpolateKey<factor> (k.key, k.subKeys); };
 
     const auto decimateAndFormDelta = [&] (KeySample& k) VANTREEL_FORCE_INLINE_LAMBDA
     {
-        detector.decimateGains<factor> (k.subGains, &gain);
+        detector.template decimateGains<factor, Kernels> (k.subGains, &gain);
         alignAndFormDelta (gain, k.audio);
     };
 
@@ -313,7 +314,7 @@ void DynamicsEngine::runMonoBlock (float* samples, int numFrames, double* gainOu
 
         if constexpr (oversampled)
         {
-            downsamplers[0].downsample (f.key[0].audio, f.key[1].audio, &delta);
+            downsamplers[0].template downsample<Kernels> (f.key[0].audio, f.key[1].audio, &delta);
             dryDelay.process (f.dry, unusedRight);
         }
         else
@@ -410,14 +411,137 @@ void DynamicsEngine::runMonoBlock (float* samples, int numFrames, double* gainOu
     *gainOut = gain;
 }
 
+// Each block operation compiled once per kernel set, the wide ones for their
+// instruction set, so that the filters' dot products are taken into the
+// frame loop rather than called: a call makes the compiler spill every value
+// held in a vector register around it (all of them are the caller's to
+// save), a dozen times per frame, and those stores and loads compete with
+// the gain chain for the processor's queues. The arithmetic is the same on
+// every set (no contraction into fused multiply-adds, see CMakeLists.txt).
+struct DynamicsEngine::BlockOperations
+{
+    template <bool oversampled, int factor, class Kernels>
+    static VANTREEL_FORCE_INLINE void stereo (DynamicsEngine& e, float* left, float* right, int numFrames, double* gainOut) noexcept
+    {
+        e.runStereoBlock<oversampled, factor, Kernels> (left, right, numFrames, gainOut);
+    }
+
+    template <bool oversampled, int factor, class Kernels>
+    static VANTREEL_FORCE_INLINE void mono (DynamicsEngine& e, float* samples, int numFrames, double* gainOut) noexcept
+    {
+        e.runMonoBlock<oversampled, factor, Kernels> (samples, numFrames, gainOut);
+    }
+
+   #if VANTREEL_HAS_AVX_KERNELS
+    template <bool oversampled, int factor>
+    __attribute__ ((target ("avx512f"), flatten))
+    static void stereoAvx512 (DynamicsEngine& e, float* left, float* right, int numFrames, double* gainOut) noexcept
+    {
+        stereo<oversampled, factor, simd::Avx512Kernels> (e, left, right, numFrames, gainOut);
+    }
+
+    template <bool oversampled, int factor>
+    __attribute__ ((target ("avx"), flatten))
+    static void stereoAvx (DynamicsEngine& e, float* left, float* right, int numFrames, double* gainOut) noexcept
+    {
+        stereo<oversampled, factor, simd::AvxKernels> (e, left, right, numFrames, gainOut);
+    }
+
+    template <bool oversampled, int factor>
+    __attribute__ ((target ("avx512f"), flatten))
+    static void monoAvx512 (DynamicsEngine& e, float* samples, int numFrames, double* gainOut) noexcept
+    {
+        mono<oversampled, factor, simd::Avx512Kernels> (e, samples, numFrames, gainOut);
+    }
+
+    template <bool oversampled, int factor>
+    __attribute__ ((target ("avx"), flatten))
+    static void monoAvx (DynamicsEngine& e, float* samples, int numFrames, double* gainOut) noexcept
+    {
+        mono<oversampled, factor, simd::AvxKernels> (e, samples, numFrames, gainOut);
+    }
+   #endif
+
+    template <bool oversampled, int factor>
+    static void stereoSse2 (DynamicsEngine& e, float* left, float* right, int numFrames, double* gainOut) noexcept
+    {
+       #if VANTREEL_HAS_SSE2
+        stereo<oversampled, factor, simd::Sse2Kernels> (e, left, right, numFrames, gainOut);
+       #else
+        stereo<oversampled, factor, simd::RunTimeKernels> (e, left, right, numFrames, gainOut);
+       #endif
+    }
+
+    template <bool oversampled, int factor>
+    static void stereoPortable (DynamicsEngine& e, float* left, float* right, int numFrames, double* gainOut) noexcept
+    {
+        stereo<oversampled, factor, simd::RunTimeKernels> (e, left, right, numFrames, gainOut);
+    }
+
+    template <bool oversampled, int factor>
+    static void monoSse2 (DynamicsEngine& e, float* samples, int numFrames, double* gainOut) noexcept
+    {
+       #if VANTREEL_HAS_SSE2
+        mono<oversampled, factor, simd::Sse2Kernels> (e, samples, numFrames, gainOut);
+       #else
+        mono<oversampled, factor, simd::RunTimeKernels> (e, samples, numFrames, gainOut);
+       #endif
+    }
+
+    template <bool oversampled, int factor>
+    static void monoPortable (DynamicsEngine& e, float* samples, int numFrames, double* gainOut) noexcept
+    {
+        mono<oversampled, factor, simd::RunTimeKernels> (e, samples, numFrames, gainOut);
+    }
+
+    // The one for the active kernel set.
+    template <bool oversampled, int factor>
+    static void stereoBlock (DynamicsEngine& e, float* left, float* right, int numFrames, double* gainOut) noexcept
+    {
+        switch (simd::activeKernels)
+        {
+           #if VANTREEL_HAS_AVX_KERNELS
+            case DotKernels::avx512: stereoAvx512<oversampled, factor> (e, left, right, numFrames, gainOut); return;
+            case DotKernels::avx:    stereoAvx<oversampled, factor> (e, left, right, numFrames, gainOut); return;
+           #else
+            case DotKernels::avx512:
+            case DotKernels::avx:
+           #endif
+            case DotKernels::sse2:   stereoSse2<oversampled, factor> (e, left, right, numFrames, gainOut); return;
+            case DotKernels::portable: break;
+        }
+
+        stereoPortable<oversampled, factor> (e, left, right, numFrames, gainOut);
+    }
+
+    template <bool oversampled, int factor>
+    static void monoBlock (DynamicsEngine& e, float* samples, int numFrames, double* gainOut) noexcept
+    {
+        switch (simd::activeKernels)
+        {
+           #if VANTREEL_HAS_AVX_KERNELS
+            case DotKernels::avx512: monoAvx512<oversampled, factor> (e, samples, numFrames, gainOut); return;
+            case DotKernels::avx:    monoAvx<oversampled, factor> (e, samples, numFrames, gainOut); return;
+           #else
+            case DotKernels::avx512:
+            case DotKernels::avx:
+           #endif
+            case DotKernels::sse2:   monoSse2<oversampled, factor> (e, samples, numFrames, gainOut); return;
+            case DotKernels::portable: break;
+        }
+
+        monoPortable<oversampled, factor> (e, samples, numFrames, gainOut);
+    }
+};
+
 void DynamicsEngine::processBlock (float* left, float* right, int numFrames,
                                    double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept
 {
     if (numFrames <= 0)
         return;
 
-    if (preciseMode != 0) runStereoBlock<false, 4> (left, right, numFrames, gainOut);
-    else                  runStereoBlock<false, 2> (left, right, numFrames, gainOut);
+    if (preciseMode != 0) BlockOperations::stereoBlock<false, 4> (*this, left, right, numFrames, gainOut);
+    else                  BlockOperations::stereoBlock<false, 2> (*this, left, right, numFrames, gainOut);
 
     *peakGainDbOut = detector.peakGainDb;
     *rmsGainDbOut = detector.rmsGainDb;
@@ -429,8 +553,8 @@ void DynamicsEngine::processBlockOversampled (float* left, float* right, int num
     if (numFrames <= 0)
         return;
 
-    if (preciseMode != 0) runStereoBlock<true, 4> (left, right, numFrames, gainOut);
-    else                  runStereoBlock<true, 2> (left, right, numFrames, gainOut);
+    if (preciseMode != 0) BlockOperations::stereoBlock<true, 4> (*this, left, right, numFrames, gainOut);
+    else                  BlockOperations::stereoBlock<true, 2> (*this, left, right, numFrames, gainOut);
 
     *peakGainDbOut = detector.peakGainDb;
     *rmsGainDbOut = detector.rmsGainDb;
@@ -442,8 +566,8 @@ void DynamicsEngine::processBlock (float* samples, int numFrames,
     if (numFrames <= 0)
         return;
 
-    if (preciseMode != 0) runMonoBlock<false, 4> (samples, numFrames, gainOut);
-    else                  runMonoBlock<false, 2> (samples, numFrames, gainOut);
+    if (preciseMode != 0) BlockOperations::monoBlock<false, 4> (*this, samples, numFrames, gainOut);
+    else                  BlockOperations::monoBlock<false, 2> (*this, samples, numFrames, gainOut);
 
     *peakGainDbOut = detector.peakGainDb;
     *rmsGainDbOut = detector.rmsGainDb;
@@ -455,8 +579,8 @@ void DynamicsEngine::processBlockOversampled (float* samples, int numFrames,
     if (numFrames <= 0)
         return;
 
-    if (preciseMode != 0) runMonoBlock<true, 4> (samples, numFrames, gainOut);
-    else                  runMonoBlock<true, 2> (samples, numFrames, gainOut);
+    if (preciseMode != 0) BlockOperations::monoBlock<true, 4> (*this, samples, numFrames, gainOut);
+    else                  BlockOperations::monoBlock<true, 2> (*this, samples, numFrames, gainOut);
 
     *peakGainDbOut = detector.peakGainDb;
     *rmsGainDbOut = detector.rmsGainDb;

@@ -19,7 +19,11 @@ public:
     // Copies numTaps (a multiple of 8, at most maxTaps) entries of table.
     FirDecimator (const double* table, int numTaps, double fillValue) noexcept;
 
+    // Kernels: the dot product's kernel set (simd::RunTimeKernels or one
+    // fixed when compiling).
+    template <class Kernels = simd::RunTimeKernels>
     void decimate2 (double first, double second, double* out) noexcept;
+    template <class Kernels = simd::RunTimeKernels>
     void decimate4 (double first, double second, double third, double fourth, double* out) noexcept;
     void reset() noexcept;
 
@@ -51,19 +55,21 @@ VANTREEL_FORCE_INLINE void FirDecimator::moveBack() noexcept
 
 // Only the first sample of a call is output-aligned; the others are written
 // after the dot product, so they first count on the next call.
+template <class Kernels>
 VANTREEL_FORCE_INLINE void FirDecimator::decimate2 (double first, double second, double* out) noexcept
 {
     write (first);
-    *out = simd::dotDoubleNewest (taps, history + position, first, numTaps);
+    *out = Kernels::dotDouble (taps, history + position, first, numTaps);
     moveBack();
     write (second);
     moveBack();
 }
 
+template <class Kernels>
 VANTREEL_FORCE_INLINE void FirDecimator::decimate4 (double first, double second, double third, double fourth, double* out) noexcept
 {
     write (first);
-    *out = simd::dotDoubleNewest (taps, history + position, first, numTaps);
+    *out = Kernels::dotDouble (taps, history + position, first, numTaps);
     moveBack();
 
     for (double sample : { second, third, fourth })

@@ -32,7 +32,11 @@ public:
 
     explicit HalfbandResampler (const double* table) noexcept;
 
+    // Kernels: the dot product's kernel set (simd::RunTimeKernels or one
+    // fixed when compiling).
+    template <class Kernels = simd::RunTimeKernels>
     void upsample (double x, double* first, double* second) noexcept;
+    template <class Kernels = simd::RunTimeKernels>
     void downsample (double first, double second, double* out) noexcept;
     void reset() noexcept;
 
@@ -79,6 +83,7 @@ VANTREEL_FORCE_INLINE float HalfbandResampler::exchangeFirst (float sample) noex
     return delayed;
 }
 
+template <class Kernels>
 VANTREEL_FORCE_INLINE void HalfbandResampler::upsample (double x, double* first, double* second) noexcept
 {
     const float s = (float) (2.0 * x);
@@ -87,16 +92,17 @@ VANTREEL_FORCE_INLINE void HalfbandResampler::upsample (double x, double* first,
     // The odd history's window runs from this input back 175 calls, so the
     // input of 88 calls ago, the centre tap's, is in it.
     *first = (double) (centreTap * oddHistory[oddPosition + centreDelay]);
-    *second = simd::dotFloatNewest (oddTaps, oddHistory + oddPosition, s, numOddTaps);
+    *second = Kernels::dotFloat (oddTaps, oddHistory + oddPosition, s, numOddTaps);
     moveOddBack();
 }
 
+template <class Kernels>
 VANTREEL_FORCE_INLINE void HalfbandResampler::downsample (double first, double second, double* out) noexcept
 {
     const float delayedFirst = exchangeFirst ((float) first);
 
     // The odd history holds only the second samples of earlier calls.
-    const double acc = simd::dotFloatNewest (oddTaps, oddHistory + oddPosition, oddHistory[oddPosition], numOddTaps);
+    const double acc = Kernels::dotFloat (oddTaps, oddHistory + oddPosition, oddHistory[oddPosition], numOddTaps);
     *out = acc + (double) (centreTap * delayedFirst);
 
     moveOddBack();

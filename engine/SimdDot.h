@@ -210,6 +210,38 @@ namespace simd
         return dotDoubleScalar (taps, history, numTaps);
     }
 
+    // A kernel set fixed when compiling, for the filters' template argument.
+    // RunTimeKernels follows activeKernels on every call; the wide sets (in
+    // WideDotKernels.h, the engine's own) belong in code compiled for their
+    // instruction set, where their kernels are taken in instead of called.
+    struct RunTimeKernels
+    {
+        static VANTREEL_FORCE_INLINE double dotFloat (const float* taps, const float* history, float newest, int numTaps) noexcept
+        {
+            return dotFloatNewest (taps, history, newest, numTaps);
+        }
+
+        static VANTREEL_FORCE_INLINE double dotDouble (const double* taps, const double* history, double newest, int numTaps) noexcept
+        {
+            return dotDoubleNewest (taps, history, newest, numTaps);
+        }
+    };
+
+   #if VANTREEL_HAS_SSE2
+    struct Sse2Kernels
+    {
+        static VANTREEL_FORCE_INLINE double dotFloat (const float* taps, const float* history, float newest, int numTaps) noexcept
+        {
+            return dotFloatSse2 (taps, history, firstWindow (history, newest), numTaps);
+        }
+
+        static VANTREEL_FORCE_INLINE double dotDouble (const double* taps, const double* history, double newest, int numTaps) noexcept
+        {
+            return dotDoubleSse2 (taps, history, firstWindow (history, newest), numTaps);
+        }
+    };
+   #endif
+
     // The 16-tap phases are too short for wider lanes to pay: the AVX sets
     // use the SSE2 form here.
     VANTREEL_FORCE_INLINE void phaseDots2 (const float (*phaseTaps)[16], const float* history, float newest, double* out) noexcept
