@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AlignedAllocation.h"
+
 #include "FirDecimator.h"
 #include "FirInterpolator.h"
 
@@ -14,7 +16,7 @@ namespace vantreel
 //
 // Settings are plain members written by the owner between calls; the owner
 // also keeps this object on one thread at a time.
-class DetectorCore
+class DetectorCore : public AlignedAllocation<DetectorCore>
 {
 public:
     DetectorCore() noexcept;

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "AlignedAllocation.h"
+
 namespace vantreel
 {
 
 // Down-sampler by 2 or 4 for one signal, double precision throughout. The
 // history is mirrored (every sample stored at p and p + N) so that the newest
 // N samples always lie contiguous and the dot product never wraps.
-class FirDecimator
+class FirDecimator : public AlignedAllocation<FirDecimator>
 {
 public:
     static constexpr int maxTaps = 64;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AlignedAllocation.h"
+
 namespace vantreel
 {
 
@@ -9,7 +11,7 @@ namespace vantreel
 // Taps and histories are single precision; the histories are mirrored and
 // share one position.
 template <int Factor>
-class FirInterpolator
+class FirInterpolator : public AlignedAllocation<FirInterpolator<Factor>>
 {
 public:
     static constexpr int numTaps = 16 * Factor;

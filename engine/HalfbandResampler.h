@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AlignedAllocation.h"
+
 namespace vantreel
 {
 
@@ -12,7 +14,7 @@ void designHalfbandPrototype (double* table) noexcept;
 // 176 taps at odd distance from it are non-zero, so each branch is a separate
 // mirrored history: the odd taps as a 176-tap dot product, the centre as a
 // plain delay. One instance is used for one direction only.
-class HalfbandResampler
+class HalfbandResampler : public AlignedAllocation<HalfbandResampler>
 {
 public:
     static constexpr int numOddTaps = 176;
