@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The 32-bit DLLs' run-time checks, once 32-bit programs can start
+# (tools/windows/qemu-i386.sh): each test program runs once as a whole (a
+# wine start under emulation takes seconds), without the editor tests, which
+# do not run under qemu (Mesa under emulation); then the renders.
+#
+#   x86-tests.sh <build-windows/x86>
+set -euo pipefail
+
+build=$1
+here=$(cd "$(dirname "$0")" && pwd)
+
+"$here/wine-prefix.sh" x86
+
+status=0
+for test in tests/alignment/alignment_tests tests/vst2/vst2_host_tests tests/mono/mono_host_tests; do
+    echo "== $test.exe (x86, without the editor tests)"
+    if ! (cd "$build" && "$here/wine-run.sh" x86 "$test.exe" --gtest_filter='-*Vst2Editor.*' --gtest_brief=1); then
+        echo "FAILED: $test.exe"
+        status=1
+    fi
+done
+
+ctest --test-dir "$build" --output-on-failure -R 'render_matches_linux$' || status=1
+exit $status
