@@ -10,7 +10,7 @@ using namespace vst2host;
 
 namespace
 {
-std::intptr_t answerZero (AEffect*, int, int, std::intptr_t, void*, float)
+VstIntPtr answerZero (AEffect*, int, int, VstIntPtr, void*, float)
 {
     return 0;
 }

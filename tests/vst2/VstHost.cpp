@@ -232,8 +232,8 @@ int HostedPlugin::countRequests (bool (*matches) (int)) const
 }
 
 //==============================================================================
-std::intptr_t HostedPlugin::hostCallback (AEffect* effect, int opcode, int index, std::intptr_t value,
-                                          void* ptr, float opt)
+VstIntPtr HostedPlugin::hostCallback (AEffect* effect, int opcode, int index, VstIntPtr value,
+                                      void* ptr, float opt)
 {
     // The entry asks for the host's version before any AEffect exists.
     if (effect == nullptr || effect->user == nullptr)

@@ -21,13 +21,14 @@ headers=$("$objdump" -p "$dll")
 # The export table's name lines: "[ n] +base[ n] 0001 name" etc. differ
 # between binutils versions; take the "[Ordinal/Name Pointer] Table" part.
 exports=$(awk '/\[Ordinal\/Name Pointer\] Table/ {on=1; next} on && /^$/ {on=0} on {print $NF}' <<<"$headers" | sort)
-addresses=$(awk '/^Export Address Table/ {on=1; next} on && /^$/ {on=0} on && /Export RVA/ {print $NF}' <<<"$headers" | sort -u)
+addresses=$(awk '/^Export Address Table/ {on=1; next} on && /^$/ {on=0} on && /Export RVA/ {print $(NF-2)}' <<<"$headers" | sort -u)
 imports=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)
 
 status=0
 echo "$dll ($(stat -c %s "$dll") bytes)"
 echo "  exports: $(tr '\n' ' ' <<<"$exports")"
 echo "  imports: $(tr '\n' ' ' <<<"$imports")"
+echo "  export addresses: $(tr '\n' ' ' <<<"$addresses")"
 
 if [ "$(tr '\n' ' ' <<<"$exports" | xargs)" != "$(tr ' ' '\n' <<<"$expected" | sort | tr '\n' ' ' | xargs)" ]; then
     echo "  FAIL: exports should be exactly: $expected"

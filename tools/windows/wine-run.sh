@@ -17,7 +17,7 @@ shift
 cache=${VANTREEL_CACHE:-/var/cache/vantreel}
 
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 case "$arch" in
     x64)
