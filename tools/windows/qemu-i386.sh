@@ -37,7 +37,10 @@ fi
 
 cleanup() {
     [ -e "$binfmt/$name" ] && echo -1 > "$binfmt/$name" || true
-    [ -n "$mounted_here" ] && umount "$binfmt" 2>/dev/null || true
+    # Unmounted again unless another run registered a handler meanwhile.
+    if [ -n "$mounted_here" ] && [ -z "$(ls "$binfmt" | grep -v '^register$\|^status$')" ]; then
+        umount "$binfmt" 2>/dev/null || true
+    fi
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM

@@ -32,6 +32,10 @@ case "$arch" in
         export WINEPREFIX=${VANTREEL_WINEPREFIX:-${VANTREEL_CACHE:-/var/cache/vantreel}/wine/x64}
         /usr/lib/wine/wineserver64 -p
         trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true' EXIT
+        # Start the session's own processes (services, desktop) now, outside
+        # any test: they live on with the server, and a test that started
+        # them would keep CTest waiting on their output.
+        tools/windows/wine-run.sh x64 wineboot </dev/null >/dev/null 2>&1
         ctest --test-dir "$build" --output-on-failure -j"$jobs"
         ;;
     x86)

@@ -14,8 +14,10 @@ mkdir -p "$(dirname "$prefix")"
 (
     flock 9
     if [ ! -e "$prefix/.ready" ]; then
+        # A server left from an unfinished attempt would serve the new prefix.
+        WINEPREFIX="$prefix" /usr/lib/wine/wineserver64 -k 2>/dev/null || true
         rm -rf "$prefix"
-        "$here/wine-run.sh" "$arch" wineboot --init
+        "$here/wine-run.sh" "$arch" wineboot --init </dev/null
         WINEPREFIX="$prefix" /usr/lib/wine/wineserver64 -w
         touch "$prefix/.ready"
     fi
