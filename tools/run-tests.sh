@@ -29,7 +29,8 @@ if command -v ccache >/dev/null; then
     export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 fi
 
-legs=(${VANTREEL_LEGS:-linux asan tsan fuzz windows-x64 windows-x86})
+# Longest first: the 32-bit Windows leg runs under emulation.
+legs=(${VANTREEL_LEGS:-windows-x86 asan windows-x64 tsan linux fuzz})
 
 # Legs that run at once, and build jobs for each: compiling JUCE takes about
 # a gigabyte per job, so the legs share the cores rather than each taking all.

@@ -17,8 +17,18 @@ mkdir -p "$(dirname "$prefix")"
         # A server left from an unfinished attempt would serve the new prefix.
         WINEPREFIX="$prefix" /usr/lib/wine/wineserver64 -k 2>/dev/null || true
         rm -rf "$prefix"
-        "$here/wine-run.sh" "$arch" wineboot --init </dev/null
-        WINEPREFIX="$prefix" /usr/lib/wine/wineserver64 -w
+        # Under qemu some of wine's helper programs crash while the prefix is
+        # made, and wineboot reports failure although the prefix is complete:
+        # judge by what it made.
+        "$here/wine-run.sh" "$arch" wineboot --init </dev/null || true
+        # The session's services would idle on for minutes under emulation:
+        # stop them (the server saves the registry as it goes).
+        WINEPREFIX="$prefix" /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+        WINEPREFIX="$prefix" /usr/lib/wine/wineserver64 -w 2>/dev/null || true
+        if [ ! -e "$prefix/drive_c/windows/system32/kernel32.dll" ] || [ ! -s "$prefix/system.reg" ]; then
+            echo "the wine prefix $prefix could not be made" >&2
+            exit 1
+        fi
         touch "$prefix/.ready"
     fi
 ) 9>"$prefix.lock"

@@ -12,6 +12,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 "$here/wine-prefix.sh" x86
 
+# One wine session for all programs: under emulation its start (services,
+# drivers) takes minutes, so it must not happen per program.
+export WINEPREFIX=${VANTREEL_WINEPREFIX:-${VANTREEL_CACHE:-/var/cache/vantreel}/wine/x86}
+/usr/lib/wine/wineserver64 -p
+trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true' EXIT
+"$here/wine-run.sh" x86 wineboot </dev/null >/dev/null 2>&1 || true
+
 status=0
 for test in tests/alignment/alignment_tests tests/vst2/vst2_host_tests tests/mono/mono_host_tests; do
     echo "== $test.exe (x86, without the editor tests)"
