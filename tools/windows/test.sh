@@ -39,7 +39,11 @@ case "$arch" in
         ctest --test-dir "$build" --output-on-failure -j"$jobs"
         ;;
     x86)
-        ctest --test-dir "$build" --output-on-failure -R 'exports_and_imports$'
+        # Not through CTest: it would ask every test program for its list
+        # under the 32-bit wine first.
+        for dll in "$build"/plugins/*.dll; do
+            "$here/check-dll.sh" x86 "$dll"
+        done
         status=0
         tools/windows/qemu-i386.sh bash "$here/x86-tests.sh" "$build" || status=$?
         if [ $status = 77 ]; then

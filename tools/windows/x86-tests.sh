@@ -2,7 +2,9 @@
 # The 32-bit DLLs' run-time checks, once 32-bit programs can start
 # (tools/windows/qemu-i386.sh): each test program runs once as a whole (a
 # wine start under emulation takes seconds), without the editor tests, which
-# do not run under qemu (Mesa under emulation); then the renders.
+# do not run under qemu (Mesa under emulation); then the renders. Not through
+# CTest, which would first ask every program for its test list, each a wine
+# start under emulation.
 #
 #   x86-tests.sh <build-windows/x86>
 set -euo pipefail
@@ -28,5 +30,12 @@ for test in tests/alignment/alignment_tests tests/vst2/vst2_host_tests tests/mon
     fi
 done
 
-ctest --test-dir "$build" --output-on-failure -R 'render_matches_linux$' || status=1
+# Renders against the Linux build's (emulated x87 and SSE may round a last
+# bit differently from the hardware the Linux build ran on: within 1e-6).
+linux_build=${VANTREEL_LINUX_BUILD:-$(cd "$here/../.." && pwd)/build}
+for plugin in Vantreel VantreelMono; do
+    echo "== render of $plugin.dll (x86) against the Linux build's"
+    "$here/compare-render.sh" x86 "$linux_build" "$plugin.so" "$build/tests/vst2/vantreel_render.exe" \
+        "$build/plugins/$plugin.dll" 1e-6 || status=1
+done
 exit $status
