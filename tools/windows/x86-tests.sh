@@ -12,7 +12,13 @@ set -euo pipefail
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
-"$here/wine-prefix.sh" x86
+# Under emulation making the prefix sometimes fails (wine's helpers crash):
+# then nothing here can run, which is reported as such, not as a failure of
+# the plug-ins and never as passed.
+if ! "$here/wine-prefix.sh" x86; then
+    echo "skipped: the 32-bit wine prefix could not be made under qemu-i386 on this machine"
+    exit 77
+fi
 
 # One wine session for all programs: under emulation its start (services,
 # drivers) takes minutes, so it must not happen per program.
