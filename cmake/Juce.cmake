@@ -1,7 +1,13 @@
 # One JUCE build shared by every JUCE target (both plug-ins, their tests and
 # tools): the modules are compiled once into vantreel_juce, and consumers get
 # its include paths (as system headers) and definitions through the interface.
-find_package(JUCE 7.0.5 CONFIG REQUIRED)
+if(WIN32)
+    include(JuceWindows)   # mingw cross builds: no package config check, patched module copy
+    set(vantreel_juce_image_libs vantreel_windows_image_libs)
+else()
+    find_package(JUCE 7.0.5 CONFIG REQUIRED)
+    set(vantreel_juce_image_libs juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
 
 add_library(vantreel_juce STATIC)
 
@@ -16,7 +22,7 @@ target_link_libraries(vantreel_juce
         juce::juce_gui_basics
     PUBLIC
         juce::juce_recommended_config_flags
-        juce::pkgconfig_JUCE_IMG_LINUX_DEPS)   # Debian's JUCE decodes PNG and JPEG with the system libraries
+        ${vantreel_juce_image_libs})   # Debian's JUCE decodes PNG and JPEG with the system libraries
 
 target_compile_definitions(vantreel_juce
     PUBLIC

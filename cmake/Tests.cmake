@@ -1,4 +1,13 @@
-find_package(GTest REQUIRED)
+if(WIN32)
+    # Cross builds: Debian ships GoogleTest's sources, build them for the target.
+    if(NOT TARGET GTest::gtest)
+        set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+        set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+        add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+    endif()
+else()
+    find_package(GTest REQUIRED)
+endif()
 include(GoogleTest)
 
 # vantreel_add_test(name SOURCES ... LIBS ... [LABELS ...])

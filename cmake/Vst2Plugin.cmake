@@ -9,7 +9,8 @@
 #
 # Builds a VST 2.4 plug-in module from JUCE's VST2 wrapper and plug-in
 # utilities, compiled here with this plug-in's identity; all other JUCE code
-# comes from vantreel_juce. The module exports VSTPluginMain and main only.
+# comes from vantreel_juce. The module exports VSTPluginMain and main only
+# (64-bit Windows: VSTPluginMain only).
 set(VANTREEL_VST2_DIR "${CMAKE_CURRENT_LIST_DIR}/../vst2")
 get_filename_component(VANTREEL_VST2_DIR "${VANTREEL_VST2_DIR}" ABSOLUTE)
 
@@ -53,7 +54,7 @@ function(vantreel_add_vst2_plugin target)
     set_target_properties(${target} PROPERTIES
         PREFIX ""
         OUTPUT_NAME "${ARG_FILE_NAME}"
-        SUFFIX ".so"
+        SUFFIX "${CMAKE_SHARED_MODULE_SUFFIX}"   # .so, and .dll in the Windows builds
         LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/plugins"
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
@@ -92,12 +93,19 @@ function(vantreel_add_vst2_plugin target)
 
     # JUCE's own sources: its entry is renamed (ours wraps it) and its warnings
     # are not ours to fix.
+    set(clientDefinitions "VSTPluginMain=vantreelJuceVSTPluginMain")
+    if(WIN32)
+        # JUCE's Windows entry is __declspec (dllexport), which exports it
+        # (renamed) beside the .def file's names: make that attribute a
+        # harmless one in JUCE's sources, so only the .def file decides.
+        list(APPEND clientDefinitions "dllexport=unused")
+    endif()
     set_source_files_properties(
         "${VANTREEL_VST2_DIR}/Vst2Client.cpp"
         "${juceClient}/juce_audio_plugin_client_utils.cpp"
         TARGET_DIRECTORY ${target}
         PROPERTIES
-            COMPILE_DEFINITIONS "VSTPluginMain=vantreelJuceVSTPluginMain"
+            COMPILE_DEFINITIONS "${clientDefinitions}"
             COMPILE_OPTIONS "-w")
 
     # fst-dev marks its undocumented names with #warning, which GCC 12 cannot
@@ -107,9 +115,19 @@ function(vantreel_add_vst2_plugin target)
         PROPERTIES COMPILE_OPTIONS "-Wno-cpp")
 
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} vantreel_juce)
-    target_link_options(${target} PRIVATE
-        "LINKER:--version-script=${VANTREEL_VST2_DIR}/exports.map"
-        "LINKER:--no-undefined")
+    if(WIN32)
+        # Windows: a .def file names the exports (a version script is ELF only).
+        if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+            target_sources(${target} PRIVATE "${VANTREEL_VST2_DIR}/exports-x86.def")
+        else()
+            target_sources(${target} PRIVATE "${VANTREEL_VST2_DIR}/exports-x64.def")
+        endif()
+        target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+    else()
+        target_link_options(${target} PRIVATE
+            "LINKER:--version-script=${VANTREEL_VST2_DIR}/exports.map"
+            "LINKER:--no-undefined")
+    endif()
 
     vantreel_warnings(${target})
 endfunction()

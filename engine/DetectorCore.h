@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlignedAllocation.h"
 #include "ForceInline.h"
 #include "FirDecimator.h"
 #include "FirInterpolator.h"
@@ -18,7 +19,7 @@ namespace vantreel
 //
 // Settings are plain members written by the owner between calls; the owner
 // also keeps this object on one thread at a time.
-class DetectorCore
+class DetectorCore : public AlignedAllocation<DetectorCore>
 {
 public:
     DetectorCore() noexcept;

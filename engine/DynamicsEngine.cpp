@@ -6,6 +6,15 @@
 namespace vantreel
 {
 
+// Every engine part with aligned members must keep its alignment on the heap
+// too (AlignedAllocation.h says why).
+static_assert (allocatesAligned<DynamicsEngine>);
+static_assert (allocatesAligned<DetectorCore>);
+static_assert (allocatesAligned<HalfbandResampler>);
+static_assert (allocatesAligned<FirDecimator>);
+static_assert (allocatesAligned<FirInterpolator2x>);
+static_assert (allocatesAligned<FirInterpolator4x>);
+
 DynamicsEngine::DynamicsEngine()
 {
     updateGainComputer();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlignedAllocation.h"
 #include "ForceInline.h"
 #include "DelayLine.h"
 #include "DetectorCore.h"
@@ -19,7 +20,7 @@ namespace vantreel
 // 184 samples of latency); at or above, processSample (8 samples).
 // Both builds share the class: the two-channel frame operations serve the
 // stereo plug-in, their one-channel overloads the mono plug-in.
-class DynamicsEngine
+class DynamicsEngine : public AlignedAllocation<DynamicsEngine>
 {
 public:
     static constexpr int oversampledLatency = 184;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlignedAllocation.h"
 #include "ForceInline.h"
 #include "SimdDot.h"
 
@@ -11,7 +12,7 @@ namespace vantreel
 // Down-sampler by 2 or 4 for one signal, double precision throughout. The
 // history is mirrored (every sample stored at p and p + N) so that the newest
 // N samples always lie contiguous and the dot product never wraps.
-class FirDecimator
+class FirDecimator : public AlignedAllocation<FirDecimator>
 {
 public:
     static constexpr int maxTaps = 64;

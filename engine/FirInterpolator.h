@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlignedAllocation.h"
 #include "ForceInline.h"
 #include "SimdDot.h"
 
@@ -12,7 +13,7 @@ namespace vantreel
 // Taps and histories are single precision; the histories are mirrored and
 // share one position.
 template <int Factor>
-class FirInterpolator
+class FirInterpolator : public AlignedAllocation<FirInterpolator<Factor>>
 {
 public:
     static constexpr int numTaps = 16 * Factor;

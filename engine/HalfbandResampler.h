@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlignedAllocation.h"
 #include "ForceInline.h"
 #include "SimdDot.h"
 
@@ -21,7 +22,7 @@ void designHalfbandPrototype (double* table) noexcept;
 // holds only the second samples, so the first samples pass through a ring of
 // 88. Every store a frame saves here is one less the processor has to keep
 // in flight while the gain chain holds up retirement.
-class HalfbandResampler
+class HalfbandResampler : public AlignedAllocation<HalfbandResampler>
 {
 public:
     static constexpr int numOddTaps = 176;

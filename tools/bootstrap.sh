@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 export DEBIAN_FRONTEND=noninteractive
+# The 32-bit wine for testing the 32-bit Windows plug-ins.
+dpkg --add-architecture i386
 apt-get update -q
 xargs -a tools/debian-packages.txt apt-get install -y -q --no-install-recommends
 
@@ -15,3 +17,4 @@ echo
 echo "Plug-ins built in $(pwd)/build/plugins:"
 ls -1 build/plugins/*.so 2>/dev/null || true
 echo "To use them in a host: mkdir -p ~/.vst && cp build/plugins/*.so ~/.vst/"
+echo "The Windows plug-ins: tools/build-windows.sh"

@@ -300,7 +300,14 @@ namespace
     }
 }
 
-#define VANTREEL_EXPORT extern "C" __attribute__ ((visibility ("default")))
+#if defined (_WIN32)
+ // Windows: the module's .def file says what is exported (visibility
+ // attributes do not exist there), and gives 32-bit hosts "main" as a second
+ // name of VSTPluginMain itself.
+ #define VANTREEL_EXPORT extern "C"
+#else
+ #define VANTREEL_EXPORT extern "C" __attribute__ ((visibility ("default")))
+#endif
 
 VANTREEL_EXPORT AEffect* VSTPluginMain (audioMasterCallback audioMaster);
 VANTREEL_EXPORT AEffect* VSTPluginMain (audioMasterCallback audioMaster)
@@ -308,9 +315,11 @@ VANTREEL_EXPORT AEffect* VSTPluginMain (audioMasterCallback audioMaster)
     return createEffect (audioMaster);
 }
 
+#if ! defined (_WIN32)
 // The older name of the same entry, which some hosts still look for.
 VANTREEL_EXPORT AEffect* vantreelLegacyMain (audioMasterCallback audioMaster) asm ("main");
 VANTREEL_EXPORT AEffect* vantreelLegacyMain (audioMasterCallback audioMaster)
 {
     return createEffect (audioMaster);
 }
+#endif

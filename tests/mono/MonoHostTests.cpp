@@ -79,7 +79,7 @@ public:
     }
 
 private:
-    static std::intptr_t hostCallback (AEffect*, int opcode, int, std::intptr_t, void*, float)
+    static VstIntPtr hostCallback (AEffect*, int opcode, int, VstIntPtr, void*, float)
     {
         return opcode == audioMasterVersion ? kVstVersion : 0;
     }

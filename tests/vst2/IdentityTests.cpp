@@ -10,7 +10,7 @@ using namespace vst2host;
 
 namespace
 {
-std::intptr_t answerZero (AEffect*, int, int, std::intptr_t, void*, float)
+VstIntPtr answerZero (AEffect*, int, int, VstIntPtr, void*, float)
 {
     return 0;
 }
@@ -22,7 +22,17 @@ TEST (Vst2Entry, ExportedAsVSTPluginMainAndMain)
     ASSERT_TRUE (module.isLoaded()) << module.path() << ": " << module.error();
 
     EXPECT_NE (module.symbol ("VSTPluginMain"), nullptr);
+
+#if defined (_WIN64)
+    // 64-bit Windows: VSTPluginMain only (hosts there never look for "main").
+    EXPECT_EQ (module.symbol ("main"), nullptr);
+#elif defined (_WIN32)
+    // 32-bit Windows: "main" is a second name of the same function.
+    EXPECT_EQ (module.symbol ("main"), module.symbol ("VSTPluginMain"));
+#else
+    // Linux: "main" too, for older hosts.
     EXPECT_NE (module.symbol ("main"), nullptr);
+#endif
 }
 
 TEST (Vst2Entry, HostAnsweringVersionZeroGetsNoPlugin)

@@ -2,7 +2,7 @@
 
 #include "AllocationCounter.h"
 
-#include <dlfcn.h>
+#include <dlfcn.h>   // Windows: tests/vst2/win/dlfcn.h
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,6 +23,24 @@ bool isUpdateDisplayOpcode (int opcode)
     return opcode == hostOpcodeUpdateDisplay || opcode == audioMasterUpdateDisplay;
 }
 #pragma GCC diagnostic pop
+
+// On Windows the plug-in's message thread is the host's own (the thread that
+// called VSTPluginMain): what the plug-in posts to itself (the latency
+// notice, parameter changes from the editor) runs only while this thread
+// dispatches its messages, as a host's GUI loop does. Looking at what has
+// arrived dispatches what is waiting first.
+static void dispatchHostMessages()
+{
+#if defined (_WIN32)
+    MSG message;
+
+    while (PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage (&message);
+        DispatchMessageW (&message);
+    }
+#endif
+}
 
 //==============================================================================
 PluginModule& PluginModule::get()
@@ -196,6 +214,7 @@ void HostedPlugin::setChunk (const std::vector<std::uint8_t>& data, bool program
 
 std::vector<HostRequest> HostedPlugin::requests() const
 {
+    dispatchHostMessages();
     std::lock_guard<std::mutex> lock (requestLock);
     return log;
 }
@@ -208,14 +227,15 @@ void HostedPlugin::clearRequests()
 
 int HostedPlugin::countRequests (bool (*matches) (int)) const
 {
+    dispatchHostMessages();
     std::lock_guard<std::mutex> lock (requestLock);
     return (int) std::count_if (log.begin(), log.end(),
                                 [matches] (const HostRequest& r) { return matches (r.opcode); });
 }
 
 //==============================================================================
-std::intptr_t HostedPlugin::hostCallback (AEffect* effect, int opcode, int index, std::intptr_t value,
-                                          void* ptr, float opt)
+VstIntPtr HostedPlugin::hostCallback (AEffect* effect, int opcode, int index, VstIntPtr value,
+                                      void* ptr, float opt)
 {
     // What the host does here is not the plug-in's doing.
     allocations::ScopedPause notThePlugin;

@@ -112,8 +112,9 @@ public:
     int hostBlockSize = 512;
 
 private:
-    static std::intptr_t hostCallback (AEffect*, int opcode, int index, std::intptr_t value,
-                                       void* ptr, float opt);
+    // VstIntPtr, not std::intptr_t: the same width, but on 32-bit Windows a
+    // different type (long, not int), and the callback's type must match.
+    static VstIntPtr hostCallback (AEffect*, int opcode, int index, VstIntPtr value, void* ptr, float opt);
     std::intptr_t answer (int opcode, int index, std::intptr_t value, void* ptr, float opt);
 
     AEffect* fx = nullptr;

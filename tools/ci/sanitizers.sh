@@ -4,6 +4,9 @@
 #  - AddressSanitizer + UndefinedBehaviorSanitizer: engine, processor and
 #    host tests of both builds (the host tests load the instrumented plug-ins);
 #  - ThreadSanitizer: the processor's threading test.
+#
+#   tools/ci/sanitizers.sh [asan|tsan]      (both when none is given)
+#
 # Environment: JOBS (parallel jobs, default nproc), CC/CXX (gcc by default).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -32,8 +35,14 @@ export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:dete
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export TSAN_OPTIONS="halt_on_error=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 
-leg build-asan "address;undefined" '^(engine|processor|vst2|mono)$' \
-    engine_tests vantreel_processor_tests vantreel_processor_threading_tests vst2_host_tests \
-    mono_processor_tests mono_host_tests
+which=${1:-all}
 
-leg build-tsan "thread" '^tsan$' vantreel_processor_threading_tests
+if [ "$which" = all ] || [ "$which" = asan ]; then
+    leg build-asan "address;undefined" '^(engine|processor|vst2|mono)$' \
+        engine_tests vantreel_processor_tests vantreel_processor_threading_tests vst2_host_tests \
+        mono_processor_tests mono_host_tests alignment_tests
+fi
+
+if [ "$which" = all ] || [ "$which" = tsan ]; then
+    leg build-tsan "thread" '^tsan$' vantreel_processor_threading_tests
+fi

@@ -1,0 +1,6 @@
+# Cross build for 32-bit Windows with Debian's mingw-w64 (posix threads:
+# JUCE needs std::thread).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86)
+set(VANTREEL_MINGW_TRIPLE i686-w64-mingw32)
+include("${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake")

@@ -1,0 +1,242 @@
+// The host window of the editor tests on Windows (the plug-ins under wine):
+// a plain top-level window of the test's thread, in place of HostWindow.cpp's
+// X window. Same interface, so EditorTests.cpp builds unchanged.
+#include "HostWindow.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+ #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+ #define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdio>
+#include <set>
+
+namespace vst2host
+{
+
+struct HostWindow::Native
+{
+    HWND window = nullptr;
+    int width = 0, height = 0;
+};
+
+int HostWindow::numErrors()
+{
+    return 0;   // no protocol to get wrong: Windows reports failures per call
+}
+
+// As in HostWindow.cpp (kept apart: that file is all Xlib).
+int Screenshot::countColours (int x, int y, int w, int h) const
+{
+    std::set<std::uint32_t> colours;
+
+    for (int row = y; row < y + h; ++row)
+        for (int column = x; column < x + w; ++column)
+            colours.insert (at (column, row));
+
+    return (int) colours.size();
+}
+
+int Screenshot::countDifferences (const Screenshot& other, int x, int y, int w, int h) const
+{
+    int count = 0;
+
+    for (int row = y; row < y + h; ++row)
+        for (int column = x; column < x + w; ++column)
+            count += at (column, row) != other.at (column, row) ? 1 : 0;
+
+    return count;
+}
+
+bool Screenshot::savePpm (const std::string& path) const
+{
+    auto* file = std::fopen (path.c_str(), "wb");
+
+    if (file == nullptr)
+        return false;
+
+    std::fprintf (file, "P6\n%d %d\n255\n", width, height);
+
+    for (auto p : pixels)
+    {
+        const unsigned char rgb[3] = { (unsigned char) (p >> 16), (unsigned char) (p >> 8), (unsigned char) p };
+        std::fwrite (rgb, 1, 3, file);
+    }
+
+    return std::fclose (file) == 0;
+}
+
+//==============================================================================
+namespace
+{
+const wchar_t* registerWindowClass()
+{
+    static const wchar_t* name = L"VantreelTestHostWindow";
+    static const bool registered = []
+    {
+        WNDCLASSEXW c {};
+        c.cbSize = sizeof (c);
+        c.lpfnWndProc = DefWindowProcW;
+        c.hInstance = GetModuleHandleW (nullptr);
+        c.hCursor = LoadCursor (nullptr, IDC_ARROW);
+        c.hbrBackground = (HBRUSH) GetStockObject (BLACK_BRUSH);
+        c.lpszClassName = name;
+        return RegisterClassExW (&c) != 0;
+    }();
+
+    return registered ? name : nullptr;
+}
+} // namespace
+
+std::unique_ptr<HostWindow> HostWindow::open (int width, int height, std::string& whyNot)
+{
+    const auto* className = registerWindowClass();
+
+    if (className == nullptr)
+    {
+        whyNot = "RegisterClassEx failed: " + std::to_string (GetLastError());
+        return nullptr;
+    }
+
+    // Client area of exactly the editor's size.
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
+    RECT r { 0, 0, width, height };
+    AdjustWindowRect (&r, style, FALSE);
+
+    auto window = CreateWindowExW (0, className, L"Vantreel test host", style, 0, 0, r.right - r.left,
+                                   r.bottom - r.top, nullptr, nullptr, GetModuleHandleW (nullptr), nullptr);
+
+    if (window == nullptr)
+    {
+        whyNot = "CreateWindowEx failed: " + std::to_string (GetLastError());
+        return nullptr;
+    }
+
+    ShowWindow (window, SW_SHOWNOACTIVATE);
+    UpdateWindow (window);
+
+    std::unique_ptr<HostWindow> result (new HostWindow());
+    result->native = std::make_unique<Native>();
+    result->native->window = window;
+    result->native->width = width;
+    result->native->height = height;
+    result->pumpEvents();
+    return result;
+}
+
+HostWindow::~HostWindow()
+{
+    DestroyWindow (native->window);
+    pumpEvents();
+}
+
+void* HostWindow::handle() const
+{
+    return native->window;
+}
+
+void HostWindow::pumpEvents()
+{
+    // Everything queued for this thread: the plug-in's windows, timers and
+    // posted calls live here too (its message thread is the host's).
+    MSG message;
+
+    while (PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage (&message);
+        DispatchMessageW (&message);
+    }
+}
+
+std::vector<HostWindow::Child> HostWindow::children() const
+{
+    std::vector<Child> result;
+
+    for (auto child = GetWindow (native->window, GW_CHILD); child != nullptr; child = GetWindow (child, GW_HWNDNEXT))
+    {
+        RECT r {};
+        GetWindowRect (child, &r);
+        result.push_back ({ (int) (r.right - r.left), (int) (r.bottom - r.top), IsWindowVisible (child) != FALSE });
+    }
+
+    return result;
+}
+
+bool HostWindow::click (int x, int y)
+{
+    // The deepest window under the point, which the click is sent to, as the
+    // system would route a real one; never a window of another test process.
+    HWND target = native->window;
+    POINT p { x, y };
+
+    for (;;)
+    {
+        auto child = ChildWindowFromPointEx (target, p, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED | CWP_SKIPTRANSPARENT);
+
+        if (child == nullptr || child == target)
+            break;
+
+        MapWindowPoints (target, child, &p, 1);
+        target = child;
+    }
+
+    if (target == native->window)
+        return false;
+
+    const auto position = MAKELPARAM (p.x, p.y);
+    SendMessageW (target, WM_MOUSEMOVE, 0, position);
+    SendMessageW (target, WM_LBUTTONDOWN, MK_LBUTTON, position);
+    SendMessageW (target, WM_LBUTTONUP, 0, position);
+    return true;
+}
+
+Screenshot HostWindow::capture() const
+{
+    // Wine's stub of the vertical-blank wait leaves JUCE 7 repainting only
+    // when asked: have the whole window drawn now, as it is.
+    RedrawWindow (native->window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+
+    Screenshot shot;
+    const int w = native->width, h = native->height;
+
+    auto windowDC = GetDCEx (native->window, nullptr, DCX_CACHE);   // children included
+    auto memoryDC = CreateCompatibleDC (windowDC);
+
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof (info.bmiHeader);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;   // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+
+    void* bits = nullptr;
+    auto bitmap = CreateDIBSection (memoryDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+
+    if (bitmap != nullptr)
+    {
+        auto old = SelectObject (memoryDC, bitmap);
+        BitBlt (memoryDC, 0, 0, w, h, windowDC, 0, 0, SRCCOPY);
+        GdiFlush();
+
+        shot.width = w;
+        shot.height = h;
+        const auto* pixels = static_cast<const std::uint32_t*> (bits);
+        shot.pixels.assign (pixels, pixels + (std::size_t) (w * h));
+
+        for (auto& pixel : shot.pixels)
+            pixel &= 0xffffffu;
+
+        SelectObject (memoryDC, old);
+        DeleteObject (bitmap);
+    }
+
+    DeleteDC (memoryDC);
+    ReleaseDC (native->window, windowDC);
+    return shot;
+}
+
+} // namespace vst2host

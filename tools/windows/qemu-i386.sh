@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs a command in which 32-bit x86 Linux programs (the 32-bit wine) can
+# start, on a machine whose kernel runs no 32-bit programs: qemu-i386 is
+# registered with binfmt_misc for the command's run only, and removed
+# afterwards whatever happens.
+#
+#   qemu-i386.sh <command> [arguments]
+#
+# Exit 77 after "skipped: <why>" when neither the kernel nor qemu can run
+# them here. Needs root to register the handler.
+set -euo pipefail
+
+probe() { /usr/lib/wine/wine --version >/dev/null 2>&1; }
+
+if [ ! -x /usr/lib/wine/wine ]; then
+    echo "skipped: the 32-bit wine is not installed (wine32:i386)"
+    exit 77
+fi
+
+if probe; then
+    exec "$@"   # the kernel (or a handler already there) runs them
+fi
+
+qemu=$(command -v qemu-i386 || true)
+binfmt=/proc/sys/fs/binfmt_misc
+name="vantreel-i386-$$"
+mounted_here=
+
+if [ -z "$qemu" ]; then
+    echo "skipped: 32-bit programs do not run here and qemu-i386 (qemu-user) is not installed"
+    exit 77
+fi
+if [ "$(id -u)" != 0 ]; then
+    echo "skipped: 32-bit programs do not run here, and registering qemu-i386 for them needs root"
+    exit 77
+fi
+
+cleanup() {
+    [ -e "$binfmt/$name" ] && echo -1 > "$binfmt/$name" || true
+    # Unmounted again unless another run registered a handler meanwhile.
+    if [ -n "$mounted_here" ] && [ -z "$(ls "$binfmt" | grep -v '^register$\|^status$')" ]; then
+        umount "$binfmt" 2>/dev/null || true
+    fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+if [ ! -e "$binfmt/register" ]; then
+    if ! mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null; then
+        echo "skipped: 32-bit programs do not run here and binfmt_misc cannot be mounted"
+        exit 77
+    fi
+    mounted_here=1
+fi
+
+# 32-bit x86 ELF executables and shared objects (qemu's own pattern).
+magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+if ! echo ":$name:M::$magic:$mask:$qemu:F" > "$binfmt/register" 2>/dev/null; then
+    echo "skipped: 32-bit programs do not run here and qemu-i386 could not be registered"
+    exit 77
+fi
+
+if ! probe; then
+    echo "skipped: 32-bit programs do not start even through qemu-i386"
+    exit 77
+fi
+
+"$@"

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs a program of the Windows cross builds under wine; CTest's emulator for
+# their test programs (cmake/toolchains).
+#
+#   wine-run.sh x64|x86 <program.exe> [arguments]
+#
+# x64: wine64 directly. x86: the 32-bit wine, which on a machine whose kernel
+# runs no 32-bit programs needs qemu-i386 registered for them
+# (tools/windows/qemu-i386.sh does that around a run).
+#
+# The prefixes live in the cache (VANTREEL_CACHE, default /var/cache/vantreel)
+# and are made once by tools/windows/wine-prefix.sh.
+set -euo pipefail
+
+arch=$1
+shift
+cache=${VANTREEL_CACHE:-/var/cache/vantreel}
+
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+case "$arch" in
+    x64)
+        export WINEPREFIX=${VANTREEL_WINEPREFIX:-$cache/wine/x64}
+        # /usr/bin/wine prefers the 32-bit loader, which a 64-bit-only kernel
+        # cannot start even for 64-bit programs.
+        export WINELOADER=/usr/lib/wine/wine64
+        export WINESERVER=/usr/lib/wine/wineserver64
+        exec /usr/lib/wine/wine64 "$@"
+        ;;
+    x86)
+        export WINEPREFIX=${VANTREEL_WINEPREFIX:-$cache/wine/x86}
+        export WINEARCH=win32
+        export WINELOADER=/usr/lib/wine/wine
+        export WINESERVER=${VANTREEL_WINESERVER32:-/usr/lib/wine/wineserver32}
+        # qemu-user keeps the low 4 GB for the 32-bit guest's own mappings.
+        export QEMU_RESERVED_VA=${QEMU_RESERVED_VA:-0xf7000000}
+        exec /usr/lib/wine/wine "$@"
+        ;;
+    *)
+        echo "usage: $0 x64|x86 <program> [arguments]" >&2
+        exit 2
+        ;;
+esac
