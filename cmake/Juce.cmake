@@ -33,6 +33,9 @@ target_compile_definitions(vantreel_juce
         JUCE_REPORT_APP_USAGE=0
         JUCE_STANDALONE_APPLICATION=0
         JUCE_MODAL_LOOPS_PERMITTED=0
+        # The editor keeps its own size on Windows: JUCE would rescale it to
+        # each monitor's scale by itself, which no host asked for.
+        JUCE_WIN_PER_MONITOR_DPI_AWARE=0
         JucePlugin_Build_Standalone=0)
 
 target_compile_definitions(vantreel_juce

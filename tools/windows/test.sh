@@ -36,7 +36,7 @@ case "$arch" in
         # any test: they live on with the server, and a test that started
         # them would keep CTest waiting on their output.
         tools/windows/wine-run.sh x64 wineboot </dev/null >/dev/null 2>&1
-        ctest --test-dir "$build" --output-on-failure -j"$jobs"
+        ctest --test-dir "$build" --no-tests=error --output-on-failure -j"$jobs"
         ;;
     x86)
         # Not through CTest: it would ask every test program for its list

@@ -165,12 +165,12 @@ std::vector<HostWindow::Child> HostWindow::children() const
     return result;
 }
 
-bool HostWindow::click (int x, int y)
+// The deepest window under a point of ours, which the system would route a
+// real mouse event to, with the point in its coordinates; never a window of
+// another test process. Null when no plug-in window is there.
+static HWND deepestChildAt (HWND window, POINT& p)
 {
-    // The deepest window under the point, which the click is sent to, as the
-    // system would route a real one; never a window of another test process.
-    HWND target = native->window;
-    POINT p { x, y };
+    HWND target = window;
 
     for (;;)
     {
@@ -183,13 +183,41 @@ bool HostWindow::click (int x, int y)
         target = child;
     }
 
-    if (target == native->window)
+    return target != window ? target : nullptr;
+}
+
+bool HostWindow::click (int x, int y)
+{
+    POINT p { x, y };
+    auto target = deepestChildAt (native->window, p);
+
+    if (target == nullptr)
         return false;
 
     const auto position = MAKELPARAM (p.x, p.y);
     SendMessageW (target, WM_MOUSEMOVE, 0, position);
     SendMessageW (target, WM_LBUTTONDOWN, MK_LBUTTON, position);
     SendMessageW (target, WM_LBUTTONUP, 0, position);
+    return true;
+}
+
+bool HostWindow::wheel (int x, int y, bool up)
+{
+    POINT p { x, y };
+    auto target = deepestChildAt (native->window, p);
+
+    if (target == nullptr)
+        return false;
+
+    // A wheel message is routed by where the cursor was when it was queued
+    // (JUCE reads that position, not the message's own), so the cursor goes
+    // there first and the message is posted, as the system queues a real one.
+    POINT screen { x, y };
+    ClientToScreen (native->window, &screen);
+    SetCursorPos (screen.x, screen.y);
+
+    PostMessageW (target, WM_MOUSEWHEEL, MAKEWPARAM (0, up ? WHEEL_DELTA : -WHEEL_DELTA), MAKELPARAM (screen.x, screen.y));
+    pumpEvents();
     return true;
 }
 
