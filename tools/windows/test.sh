@@ -36,7 +36,12 @@ case "$arch" in
         # any test: they live on with the server, and a test that started
         # them would keep CTest waiting on their output.
         tools/windows/wine-run.sh x64 wineboot </dev/null >/dev/null 2>&1
-        ctest --test-dir "$build" --no-tests=error --output-on-failure -j"$jobs"
+        # The editor tests move wine's one desktop pointer (a wheel step goes
+        # where the pointer is): they run one at a time, after the others.
+        status=0
+        ctest --test-dir "$build" --no-tests=error --output-on-failure -j"$jobs" -E 'Vst2Editor\.' || status=$?
+        ctest --test-dir "$build" --no-tests=error --output-on-failure -R 'Vst2Editor\.' || status=$?
+        exit $status
         ;;
     x86)
         # Not through CTest: it would ask every test program for its list
