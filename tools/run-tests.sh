@@ -134,4 +134,12 @@ printf '  %-12s %5d s\n' "total" "$(( $(date +%s) - start ))"
 # Skipped checks are reported as such, never as passed.
 grep -h "^skipped:\|SKIPPED" "$logs"/*.log 2>/dev/null | sort -u | sed 's/^/  /' || true
 
+# Every CTest run of every leg, added up: "N tests failed out of M" lines,
+# and the tests CTest lists as not run.
+echo
+awk '/tests passed, [0-9]+ tests? failed out of [0-9]+/ { failed += $(NF-5); total += $NF }
+     /\(Skipped\)$/ { skipped++ }
+     END { printf "ctest: %d passed, %d failed, %d skipped\n", total - failed - skipped, failed, skipped }' \
+    "$logs"/*.log
+
 exit $failed
