@@ -8,6 +8,7 @@ function(vantreel_windows_host_test target)
     target_include_directories(${target} BEFORE PRIVATE "${VANTREEL_WINDOWS_HOST_TEST_DIR}")
     target_sources(${target} PRIVATE
         "${PROJECT_SOURCE_DIR}/tests/vst2/EditorTests.cpp"
+        "${PROJECT_SOURCE_DIR}/tests/vst2/Screenshot.cpp"
         "${VANTREEL_WINDOWS_HOST_TEST_DIR}/HostWindowWin32.cpp"
         "${VANTREEL_WINDOWS_HOST_TEST_DIR}/WindowsHostTests.cpp")
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests/vst2")

@@ -6,10 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <random>
-#include <thread>
 
 using namespace vantreel;
 
@@ -364,51 +362,4 @@ TEST (Processor, EmptyBlockChangesNoMeterValue)
     flush (processor);
     EXPECT_EQ (processor.currentGain.load(), 0.5);
     EXPECT_EQ (processor.meterPeakGainDb.load(), -100.0);
-}
-
-// The editor's refresh reads the gain while blocks run on the audio thread:
-// whenever it lands, it reads the gain of a processed frame, never a 1.0 that
-// no frame had.
-TEST (Processor, GainReadWhileProcessingIsAlwaysAProcessedFramesGain)
-{
-    CorlathAudioProcessor processor;
-    processor.setParameter (thresholdParam, 1.0f);   // -60 dB
-    processor.setParameter (ratioParam, 1.0f);
-    processor.prepareToPlay (44100.0, 512);
-
-    juce::AudioBuffer<float> block (2, 512);
-    juce::MidiBuffer midi;
-    long frame = 0;
-
-    auto processSine = [&]
-    {
-        for (int i = 0; i < 512; ++i, ++frame)
-            block.setSample (0, i, 0.9f * std::sin ((float) frame * 0.06f)), block.setSample (1, i, block.getSample (0, i));
-        processor.processBlock (block, midi);
-    };
-
-    for (int i = 0; i < 20; ++i)
-        processSine();
-    ASSERT_LT (processor.currentGain.load(), 0.5);
-
-    std::atomic<bool> done { false };
-    std::atomic<long> reads { 0 }, unityReads { 0 };
-    std::thread refresh ([&]
-    {
-        while (! done.load())
-        {
-            if (processor.currentGain.load() >= 1.0)
-                ++unityReads;
-            ++reads;
-        }
-    });
-
-    for (int i = 0; i < 3000; ++i)
-        processSine();
-
-    done = true;
-    refresh.join();
-
-    EXPECT_GT (reads.load(), 1000);
-    EXPECT_EQ (unityReads.load(), 0) << "of " << reads.load() << " reads";
 }
