@@ -1,6 +1,7 @@
 // Processing through the host's calls: latency, bypass, finite output and
 // parameter changes arriving while audio runs.
 
+#include "HostAudio.h"
 #include "HostFixture.h"
 
 #include <atomic>
@@ -15,30 +16,11 @@ using namespace vst2host;
 
 namespace
 {
-// Deterministic test signal in -1..1, different on each channel.
-struct Noise
-{
-    std::uint32_t state = 12345;
-
-    float next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return (float) ((double) (state >> 8) / 8388608.0 - 1.0);
-    }
-};
-
-struct Stereo
-{
-    std::vector<float> left, right;
-
-    explicit Stereo (std::size_t n = 0) : left (n, 0.0f), right (n, 0.0f) {}
-};
-
 // Runs the whole signal through the plug-in in blocks of the given sizes,
 // cycling through them.
-Stereo processInBlocks (HostedPlugin& plugin, const Stereo& in, const std::vector<int>& blockSizes)
+Signal processInBlocks (HostedPlugin& plugin, const Signal& in, const std::vector<int>& blockSizes)
 {
-    Stereo out (in.left.size());
+    Signal out (in.left.size());
     std::size_t pos = 0, which = 0;
 
     while (pos < in.left.size())
@@ -107,7 +89,7 @@ TEST_F (Vst2Audio, BypassOutputIsTheInputDelayedByTheLatency)
         ASSERT_EQ (latency, rate < 88200.0 ? 184 : 8);
 
         Noise noise;
-        Stereo in (6000);
+        Signal in (6000);
         for (std::size_t i = 0; i < in.left.size(); ++i)
         {
             in.left[i] = noise.next();
@@ -131,7 +113,7 @@ TEST_F (Vst2Audio, OutputStaysFiniteAtEveryRateAndBlockSize)
     // Input: full-scale noise, a clipped square burst, silence, and values in
     // the denormal range.
     const std::size_t length = 12000;
-    Stereo in (length);
+    Signal in (length);
     Noise noise;
 
     for (std::size_t i = 0; i < length; ++i)
@@ -188,7 +170,7 @@ TEST_F (Vst2Audio, AudioBeforeSwitchingOnStillProcesses)
     plugin->dispatch (effSetSampleRate, 0, 0, nullptr, 96000.0f);
     plugin->dispatch (effSetBlockSize, 0, 256);
 
-    Stereo in (256), out (256);
+    Signal in (256), out (256);
     in.left[0] = in.right[0] = 1.0f;
     plugin->process (in.left.data(), in.right.data(), out.left.data(), out.right.data(), 256);
 
@@ -207,7 +189,7 @@ TEST_F (Vst2Audio, AutomationFromAnotherThreadWhileProcessing)
 
     std::thread audio ([&] {
         Noise noise;
-        Stereo in (256), out (256);
+        Signal in (256), out (256);
 
         while (! stop.load())
         {
