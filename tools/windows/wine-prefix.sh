@@ -8,7 +8,10 @@ set -euo pipefail
 arch=$1
 here=$(cd "$(dirname "$0")" && pwd)
 cache=${VANTREEL_CACHE:-/var/cache/vantreel}
-prefix=${VANTREEL_WINEPREFIX:-$cache/wine/$arch}
+case "$arch" in
+    x86) prefix=${VANTREEL_WINEPREFIX:-$cache/wine/x86-wow64} ;;   # see wine-run.sh
+    *)   prefix=${VANTREEL_WINEPREFIX:-$cache/wine/$arch} ;;
+esac
 
 mkdir -p "$(dirname "$prefix")"
 (
@@ -25,7 +28,8 @@ mkdir -p "$(dirname "$prefix")"
         # stop them (the server saves the registry as it goes).
         WINEPREFIX="$prefix" /usr/lib/wine/wineserver64 -k 2>/dev/null || true
         WINEPREFIX="$prefix" /usr/lib/wine/wineserver64 -w 2>/dev/null || true
-        if [ ! -e "$prefix/drive_c/windows/system32/kernel32.dll" ] || [ ! -s "$prefix/system.reg" ]; then
+        if [ ! -e "$prefix/drive_c/windows/system32/kernel32.dll" ] || [ ! -s "$prefix/system.reg" ] \
+           || { [ "$arch" = x86 ] && [ ! -e "$prefix/drive_c/windows/syswow64/kernel32.dll" ]; }; then
             echo "the wine prefix $prefix could not be made" >&2
             exit 1
         fi

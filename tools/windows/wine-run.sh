@@ -4,8 +4,8 @@
 #
 #   wine-run.sh x64|x86 <program.exe> [arguments]
 #
-# x64: wine64 directly. x86: the 32-bit wine, which on a machine whose kernel
-# runs no 32-bit programs needs qemu-i386 registered for them
+# x64: wine64 directly. x86: wine64 too, whose 32-bit loader on a machine
+# whose kernel runs no 32-bit programs needs qemu-i386 registered for them
 # (tools/windows/qemu-i386.sh does that around a run).
 #
 # The prefixes live in the cache (VANTREEL_CACHE, default /var/cache/vantreel)
@@ -29,13 +29,17 @@ case "$arch" in
         exec /usr/lib/wine/wine64 "$@"
         ;;
     x86)
-        export WINEPREFIX=${VANTREEL_WINEPREFIX:-$cache/wine/x86}
-        export WINEARCH=win32
-        export WINELOADER=/usr/lib/wine/wine
-        export WINESERVER=${VANTREEL_WINESERVER32:-/usr/lib/wine/wineserver32}
+        # A 64-bit prefix with its 32-bit half (WoW64), served by the native
+        # 64-bit wine server: wine64 starts a 32-bit program through the
+        # 32-bit loader, which alone runs under qemu-i386 on a kernel without
+        # 32-bit support. A 32-bit-only prefix would need the 32-bit server
+        # under emulation too, and making one that way fails here.
+        export WINEPREFIX=${VANTREEL_WINEPREFIX:-$cache/wine/x86-wow64}
+        export WINELOADER=/usr/lib/wine/wine64
+        export WINESERVER=/usr/lib/wine/wineserver64
         # qemu-user keeps the low 4 GB for the 32-bit guest's own mappings.
         export QEMU_RESERVED_VA=${QEMU_RESERVED_VA:-0xf7000000}
-        exec /usr/lib/wine/wine "$@"
+        exec /usr/lib/wine/wine64 "$@"
         ;;
     *)
         echo "usage: $0 x64|x86 <program> [arguments]" >&2

@@ -22,15 +22,19 @@ fi
 
 # One wine session for all programs: under emulation its start (services,
 # drivers) takes minutes, so it must not happen per program.
-export WINEPREFIX=${VANTREEL_WINEPREFIX:-${VANTREEL_CACHE:-/var/cache/vantreel}/wine/x86}
+export WINEPREFIX=${VANTREEL_WINEPREFIX:-${VANTREEL_CACHE:-/var/cache/vantreel}/wine/x86-wow64}
 /usr/lib/wine/wineserver64 -p
 trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true' EXIT
 "$here/wine-run.sh" x86 wineboot </dev/null >/dev/null 2>&1 || true
 
+# Not here: the editor tests, and the allocation test, which skips itself on
+# Windows anyway and whose skip path crashes the emulated wine client.
+excluded='*Vst2Editor.*:*NoHeapCallsInProcessReplacing*'
+
 status=0
 for test in tests/alignment/alignment_tests tests/vst2/vst2_host_tests tests/mono/mono_host_tests; do
     echo "== $test.exe (x86, without the editor tests)"
-    if ! (cd "$build" && "$here/wine-run.sh" x86 "$test.exe" --gtest_filter='-*Vst2Editor.*' --gtest_brief=1); then
+    if ! (cd "$build" && "$here/wine-run.sh" x86 "$test.exe" --gtest_filter="-$excluded" --gtest_brief=1); then
         echo "FAILED: $test.exe"
         status=1
     fi
