@@ -38,11 +38,43 @@ namespace
 
     static_assert (std::size (valueKeys) == (size_t) numNamedParams);
 
+    // JUCE's number reader adds an exponent's digits up in an int, which
+    // overflows (undefined behaviour) past nine digits. Any exponent of more
+    // than five significant digits already means 0 or infinity to it, so a
+    // longer one is read as 99999: the same value, without the overflow.
+    juce::String withBoundedExponents (const juce::String& text)
+    {
+        auto s = text.toStdString();
+
+        for (std::size_t i = 0; i < s.size(); ++i)
+        {
+            if (s[i] != 'e' && s[i] != 'E')
+                continue;
+
+            auto digits = i + 1;
+            if (digits < s.size() && (s[digits] == '+' || s[digits] == '-'))
+                ++digits;
+
+            auto significant = digits;
+            while (significant < s.size() && s[significant] == '0')
+                ++significant;
+
+            auto end = significant;
+            while (end < s.size() && s[end] >= '0' && s[end] <= '9')
+                ++end;
+
+            if (end - significant > 5)
+                s.replace (digits, end - digits, "99999");
+        }
+
+        return juce::String (s);
+    }
+
     // JUCE's number reader, except that "-0" keeps its sign: a host may set
     // -0.0, and a saved state must read back bit for bit.
     double readStateNumber (const juce::String& text)
     {
-        const double value = text.getDoubleValue();
+        const double value = withBoundedExponents (text).getDoubleValue();
 
         if (value == 0.0 && text.trimStart().startsWithChar ('-'))
             return -0.0;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <clocale>
 #include <cstring>
 #include <random>
@@ -216,6 +218,22 @@ TEST (StateChunk, ReadingRules)
     EXPECT_EQ (processor.getProgramName (2), "Mastering: Tight");   // not reached: kept
     EXPECT_EQ (processor.getCurrentProgram(), 2);
     EXPECT_EQ (processor.getParameter (thresholdParam), processor.getProgramRecord (2).getValue (thresholdParam));
+}
+
+// Exponents far past any double's range read as 0 or infinity, as a five-digit
+// one does, never through an overflowing digit count.
+TEST (StateChunk, HugeExponentsReadAsZeroOrInfinity)
+{
+    CorlathAudioProcessor processor;
+    load (processor, frame ("<VantrPreset><programs><program programname=\"x\" threshold=\"0.5e+12345678901\" "
+                            "ratio=\"0.5e-000000000012345678901\" attack=\"0.5E+99999\" makeup=\"0.5e+000000000001\"/>"
+                            "</programs></VantrPreset>"));
+
+    const auto& a = processor.getProgramRecord (0);
+    EXPECT_TRUE (std::isinf (a.getValue (thresholdParam)));
+    EXPECT_EQ (a.getValue (thresholdParam), a.getValue (attackParam));
+    EXPECT_EQ (a.getValue (ratioParam), 0.0f);
+    EXPECT_EQ (a.getValue (makeupParam), 5.0f);   // leading zeros are not digits that count
 }
 
 TEST (StateChunk, OnlyAFirstChildNamedProgramsIsRead)
