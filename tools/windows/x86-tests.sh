@@ -27,9 +27,10 @@ export WINEPREFIX=${VANTREEL_WINEPREFIX:-${VANTREEL_CACHE:-/var/cache/vantreel}/
 trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true' EXIT
 "$here/wine-run.sh" x86 wineboot </dev/null >/dev/null 2>&1 || true
 
-# Not here: the editor tests, and the allocation test, which skips itself on
-# Windows anyway and whose skip path crashes the emulated wine client.
-excluded='*Vst2Editor.*:*NoHeapCallsInProcessReplacing*'
+# Not here: the editor tests; the allocation test, which skips itself on
+# Windows anyway and whose skip path crashes the emulated wine client; and the
+# cost-of-silence test, whose timings under emulation measure qemu.
+excluded='*Vst2Editor.*:*NoHeapCallsInProcessReplacing*:*SilenceAfterABurstCostsNoMoreThanTheBurst*'
 
 status=0
 for test in tests/alignment/alignment_tests tests/vst2/vst2_host_tests tests/mono/mono_host_tests; do
