@@ -1,19 +1,21 @@
 // Runs every benchmark, then prints per case the engine's (frame by frame and
 // in blocks of 512) and the plug-in's nanoseconds per frame over the floor (steps per frame x nanoseconds per
 // serial detector step), all from this one run. Times are the thread's CPU
-// time, and with repetitions the fastest repetition of each benchmark counts:
-// on a shared machine the others carry other people's load (repetitions
-// interleaved with --benchmark_enable_random_interleaving spread it evenly).
+// time, and of the repetitions (five, interleaved, unless the command line
+// says otherwise) the fastest of each benchmark counts: on a shared machine
+// the others carry other people's load.
 #include "BenchRegistry.h"
 #include "BenchSetup.h"
 #include "SimdDot.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -94,9 +96,25 @@ int main (int argc, char** argv)
     vantreel::bench::registerEngineBenchmarks();
     vantreel::bench::registerPluginBenchmarks();
 
-    benchmark::Initialize (&argc, argv);
+    // Unless told otherwise, every benchmark runs five times, interleaved, and
+    // the summary takes the fastest of each: one run then gives ratios that
+    // other load on the machine does not tilt.
+    std::vector<char*> args (argv, argv + argc);
+    const auto given = [&] (const std::string& flag)
+    {
+        return std::any_of (args.begin(), args.end(), [&] (const char* a) { return std::string (a).rfind (flag, 0) == 0; });
+    };
 
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+    std::string repetitions = "--benchmark_repetitions=5", interleaving = "--benchmark_enable_random_interleaving=true";
+    if (! given ("--benchmark_repetitions"))
+        args.push_back (repetitions.data());
+    if (! given ("--benchmark_enable_random_interleaving"))
+        args.push_back (interleaving.data());
+
+    int numArgs = (int) args.size();
+    benchmark::Initialize (&numArgs, args.data());
+
+    if (benchmark::ReportUnrecognizedArguments (numArgs, args.data()))
         return 1;
 
     SummaryReporter reporter;
