@@ -12,6 +12,8 @@
 //    output still carries audio after the input went silent;
 //  - effClose closes an open editor first: on Linux JUCE would delete it from
 //    the host's thread while its own message thread may still be painting it;
+//  - on Linux, while no editor is open, messages are dispatched by a thread
+//    that waits for them (JUCE's looks for them every millisecond);
 //  - a sample rate that is not above 0 is taken as 44100 (JUCE would prepare
 //    the processor with it);
 //  - vendor-specific requests are not answered (JUCE scales its editor on
@@ -34,8 +36,14 @@
 
 extern "C" AEffect* vantreelJuceVSTPluginMain (audioMasterCallback audioMaster);
 
-// Vst2Client.cpp: the processor that JUCE's wrapper (AEffect::object) drives.
+// Vst2Client.cpp: the processor that JUCE's wrapper (AEffect::object) drives,
+// and the message loop while no editor is open: host calls that drive the loop
+// themselves are bracketed by the first two, and it learns of the instances.
 juce::AudioProcessor* vantreelWrappedProcessor (void* effectObject);
+void vantreelHostCallBegins();
+void vantreelHostCallEnds();
+void vantreelInstanceOpened (void* effectObject);
+void vantreelInstanceClosing (void* effectObject);
 
 namespace
 {
@@ -201,12 +209,32 @@ namespace
         return 0;
     }
 
+    // A host call during which the host's thread is the message thread, as
+    // JUCE's wrapper has it for the editor calls.
+    struct HostDrivenCall
+    {
+        HostDrivenCall()   { vantreelHostCallBegins(); }
+        ~HostDrivenCall()  { vantreelHostCallEnds(); }
+
+        HostDrivenCall (const HostDrivenCall&) = delete;
+        HostDrivenCall& operator= (const HostDrivenCall&) = delete;
+    };
+
     VstIntPtr dispatch (AEffect* effect, int opcode, int index, VstIntPtr value, void* const ptr, float opt)
     {
         auto* next = juceDispatcher.load (std::memory_order_relaxed);
 
         switch (opcode)
         {
+            case effEditGetRect:
+            case effEditOpen:
+            case effEditClose:
+            case effEditIdle:
+            {
+                const HostDrivenCall call;
+                return next (effect, opcode, index, value, ptr, opt);
+            }
+
             case effCanDo:
                 return ptr != nullptr ? canDoAnswer (static_cast<const char*> (ptr)) : 0;
 
@@ -228,9 +256,11 @@ namespace
 
             case effClose:
             {
-                // effEditClose stops JUCE's message thread around the deletion
-                // (and does nothing when no editor is open).
+                // The editor (if one is open) goes first, from this thread as
+                // the message thread.
+                const HostDrivenCall call;
                 next (effect, effEditClose, 0, 0, nullptr, 0.0f);
+                vantreelInstanceClosing (effect->object);
                 const auto result = next (effect, opcode, index, value, ptr, opt);
                 removeHost (effect);
                 return result;
@@ -281,12 +311,14 @@ namespace
         if (audioMaster == nullptr)
             return nullptr;
 
+        const HostDrivenCall call;
         hostBeingCreated = audioMaster;
         auto* effect = vantreelJuceVSTPluginMain (hostRequest);
         hostBeingCreated = nullptr;
 
         if (effect != nullptr)
         {
+            vantreelInstanceOpened (effect->object);
             addHost (effect, audioMaster);
             juceDispatcher.store (effect->dispatcher, std::memory_order_relaxed);
             juceProcessReplacing.store (effect->processReplacing, std::memory_order_relaxed);

@@ -3,6 +3,7 @@
 // without one the tests skip.
 #include "HostFixture.h"
 #include "HostWindow.h"
+#include "ThreadWakeUps.h"
 
 #include <atomic>
 #include <chrono>
@@ -143,6 +144,14 @@ TEST_F (Vst2Editor, OpensInTheHostWindowFollowsTheHostAndCloses)
     plugin->dispatch (effEditClose);
     runFor (200);
     EXPECT_TRUE (window->children().empty());
+
+    // With the editor closed the plug-in's message thread waits for
+    // messages again; the wrapper's housekeeping timer wakes it a few times.
+    if (const long before = wakeUpsOfOtherThreads(); before >= 0)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+        EXPECT_LT (wakeUpsOfOtherThreads() - before, 100);
+    }
 }
 
 TEST_F (Vst2Editor, ClicksReachTheHostAsAutomation)
