@@ -1,9 +1,9 @@
 // Runs every benchmark, then prints per case the engine's (frame by frame and
 // in blocks of 512) and the plug-in's nanoseconds per frame over the floor (steps per frame x nanoseconds per
 // serial detector step), all from this one run. Times are the thread's CPU
-// time, and of the repetitions (five, interleaved, unless the command line
-// says otherwise) the fastest of each benchmark counts: on a shared machine
-// the others carry other people's load.
+// time, and of the repetitions (fifteen short ones, interleaved, unless the
+// command line says otherwise) the fastest of each benchmark counts: on a
+// shared machine the others carry other people's load.
 #include "BenchRegistry.h"
 #include "BenchSetup.h"
 #include "SimdDot.h"
@@ -96,18 +96,26 @@ int main (int argc, char** argv)
     vantreel::bench::registerEngineBenchmarks();
     vantreel::bench::registerPluginBenchmarks();
 
-    // Unless told otherwise, every benchmark runs five times, interleaved, and
-    // the summary takes the fastest of each: one run then gives ratios that
-    // other load on the machine does not tilt.
+    // Unless told otherwise, every benchmark runs fifteen times for a tenth of
+    // a second, interleaved, and the summary takes the fastest of each. Other
+    // load on a shared machine comes and goes in bursts of seconds: five
+    // half-second repetitions could leave a benchmark no quiet window, and the
+    // same engine code, as bare blocks and through the plug-in, then read up
+    // to 9 % apart within one run. Many short repetitions give every
+    // benchmark its quiet windows, so one run gives ratios that other load
+    // does not tilt.
     std::vector<char*> args (argv, argv + argc);
     const auto given = [&] (const std::string& flag)
     {
         return std::any_of (args.begin(), args.end(), [&] (const char* a) { return std::string (a).rfind (flag, 0) == 0; });
     };
 
-    std::string repetitions = "--benchmark_repetitions=5", interleaving = "--benchmark_enable_random_interleaving=true";
+    std::string repetitions = "--benchmark_repetitions=15", minTime = "--benchmark_min_time=0.1",
+                interleaving = "--benchmark_enable_random_interleaving=true";
     if (! given ("--benchmark_repetitions"))
         args.push_back (repetitions.data());
+    if (! given ("--benchmark_min_time"))
+        args.push_back (minTime.data());
     if (! given ("--benchmark_enable_random_interleaving"))
         args.push_back (interleaving.data());
 
