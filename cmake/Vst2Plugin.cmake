@@ -48,7 +48,10 @@ function(vantreel_add_vst2_plugin target)
     add_library(${target} MODULE
         ${ARG_SOURCES}
         "${VANTREEL_VST2_DIR}/Vst2Entry.cpp"
-        "${VANTREEL_VST2_DIR}/Vst2Client.cpp"
+        "${VANTREEL_VST2_DIR}/EffectRegistry.cpp"
+        "${VANTREEL_VST2_DIR}/HostBuffers.cpp"
+        "${VANTREEL_VST2_DIR}/MessageLoop.cpp"
+        "${VANTREEL_VST2_DIR}/JuceVst2Wrapper.cpp"
         "${juceClient}/juce_audio_plugin_client_utils.cpp")
 
     set_target_properties(${target} PROPERTIES
@@ -91,8 +94,8 @@ function(vantreel_add_vst2_plugin target)
         # Hosts get the version as 0x20001, not JUCE's decimal re-encoding.
         JUCE_VST_RETURN_HEX_VERSION_NUMBER_DIRECTLY=1)
 
-    # JUCE's own sources: its entry is renamed (ours wraps it) and its warnings
-    # are not ours to fix.
+    # JUCE's own sources (its wrapper, with the reads of its private members):
+    # its entry is renamed (ours wraps it) and its warnings are not ours to fix.
     set(clientDefinitions "VSTPluginMain=vantreelJuceVSTPluginMain")
     if(WIN32)
         # JUCE's Windows entry is __declspec (dllexport), which exports it
@@ -101,7 +104,7 @@ function(vantreel_add_vst2_plugin target)
         list(APPEND clientDefinitions "dllexport=unused")
     endif()
     set_source_files_properties(
-        "${VANTREEL_VST2_DIR}/Vst2Client.cpp"
+        "${VANTREEL_VST2_DIR}/JuceVst2Wrapper.cpp"
         "${juceClient}/juce_audio_plugin_client_utils.cpp"
         TARGET_DIRECTORY ${target}
         PROPERTIES
@@ -110,7 +113,9 @@ function(vantreel_add_vst2_plugin target)
 
     # fst-dev marks its undocumented names with #warning, which GCC 12 cannot
     # silence by pragma.
-    set_source_files_properties("${VANTREEL_VST2_DIR}/Vst2Entry.cpp"
+    set_source_files_properties(
+        "${VANTREEL_VST2_DIR}/Vst2Entry.cpp"
+        "${VANTREEL_VST2_DIR}/EffectRegistry.cpp"
         TARGET_DIRECTORY ${target}
         PROPERTIES COMPILE_OPTIONS "-Wno-cpp")
 

@@ -1,9 +1,32 @@
 #include "ChannelLoops.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace vantreel
 {
+
+namespace
+{
+    // A NaN or an infinity from upstream (a broken plug-in, a damaged file)
+    // would stay in the filters' and the detector's state for good, and the
+    // output with it: such samples are read as silence. Bit tests rather than
+    // std::isfinite, which fast-math builds may fold away; the loop
+    // vectorises, and finite samples keep their bits.
+    void replaceNonFiniteWithZero (float* samples, int numSamples) noexcept
+    {
+        constexpr std::uint32_t exponentBits = 0x7f800000u;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, samples + i, sizeof (bits));
+            bits &= (bits & exponentBits) == exponentBits ? 0u : ~0u;
+            std::memcpy (samples + i, &bits, sizeof (bits));
+        }
+    }
+}
 
 bool processStereoChannels (DynamicsEngine& engine, bool oversampled, ChannelCounts counts,
                             juce::AudioBuffer<float>& buffer, FrameMeters m) noexcept
@@ -15,6 +38,8 @@ bool processStereoChannels (DynamicsEngine& engine, bool oversampled, ChannelCou
     {
         auto* left = buffer.getWritePointer (0);
         auto* right = buffer.getWritePointer (1);
+        replaceNonFiniteWithZero (left, numSamples);
+        replaceNonFiniteWithZero (right, numSamples);
 
         // The path is chosen once per block, not per frame.
         if (oversampled)
@@ -42,6 +67,7 @@ bool processMonoChannels (DynamicsEngine& engine, bool oversampled, ChannelCount
     {
         auto* out0 = buffer.getWritePointer (0);
         auto* out1 = counts.outputs == 2 ? buffer.getWritePointer (1) : nullptr;
+        replaceNonFiniteWithZero (out0, numSamples);
 
         if (oversampled)
             engine.processBlockOversampled (out0, numSamples, &m.gain, &m.peakGainDb, &m.rmsGainDb);

@@ -7,6 +7,8 @@
 #include "ParameterText.h"
 #include "StateChunk.h"
 
+#include <cmath>
+
 using vantreel::ProgramBank;
 
 CorlathAudioProcessor::CorlathAudioProcessor()
@@ -192,8 +194,12 @@ float CorlathAudioProcessor::getParameter (int index)
 
 void CorlathAudioProcessor::setParameter (int index, float value)
 {
-    if (! vantreel::isStoredParameter (index))
+    if (! vantreel::isStoredParameter (index) || std::isnan (value))
         return;
+
+    // Hosts and their automation send values outside 0..1 too; every mapping,
+    // the stored programs and the editor take 0..1 only.
+    value = juce::jlimit (0.0f, 1.0f, value);
 
     (*programSlots)[currentProgram.load (std::memory_order_relaxed)].setValue (index, value);
 
@@ -259,13 +265,13 @@ const juce::String CorlathAudioProcessor::getProgramName (int index)
         return "Invalid";
 
     // JUCE's wrapper copies 24 bytes plus the NUL; the host's field holds 24 in all.
-    return vantreel::cutToUtf8Bytes ((*programSlots)[index].name, vantreel::maxTextBytes);
+    return vantreel::cutToUtf8Bytes ((*programSlots)[index].getName(), vantreel::maxTextBytes);
 }
 
 void CorlathAudioProcessor::changeProgramName (int index, const juce::String& newName)
 {
     if (ProgramBank::isValidIndex (index))
-        (*programSlots)[index].name = newName;
+        (*programSlots)[index].setName (newName);
 }
 
 //==============================================================================

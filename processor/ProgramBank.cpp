@@ -3,6 +3,8 @@
 #include "StateChunk.h"
 #include "XmlHelpers.h"
 
+#include <cmath>
+
 namespace vantreel
 {
 
@@ -82,18 +84,65 @@ namespace
         return value;
     }
 
-    void readProgram (const juce::XmlElement& element, ProgramRecord& record)
+    using ProgramValues = std::array<float, totalNumParams>;
+
+    // A saved value as the processor may take it: in 0..1, and one that is not
+    // a finite number (a damaged file) as `fallback`.
+    float readStateValue (const juce::String& text, float fallback)
+    {
+        const double value = readStateNumber (text);
+        return std::isfinite (value) ? (float) juce::jlimit (0.0, 1.0, value) : fallback;
+    }
+
+    void readProgram (const juce::XmlElement& element, ProgramRecord& record, const ProgramValues& fallback)
     {
         const auto* name = findAttributeIgnoringAsciiCase (element, "programname");
-        record.name = name != nullptr ? *name : juce::String ("Not Saved");
+        record.setName (name != nullptr ? *name : juce::String ("Not Saved"));
 
         // The number reader stops at the first character that cannot continue
         // a number, so the factory bank's "0.5f" reads as 0.5.
         for (const auto& key : valueKeys)
         {
             const auto* text = findAttributeIgnoringAsciiCase (element, key.key);
-            record.setValue (key.index, text != nullptr ? (float) readStateNumber (*text) : 0.0f);
+            record.setValue (key.index, text != nullptr ? readStateValue (*text, fallback[(size_t) key.index]) : 0.0f);
         }
+    }
+
+    const juce::XmlElement* firstProgramElement (const juce::XmlElement& root)
+    {
+        // Only the first child counts, and it must be the element "programs";
+        // non-blank text ahead of it counts as a child too.
+        const auto* programs = root.getFirstChildElement();
+
+        if (programs == nullptr || ! hasTagIgnoringAsciiCase (*programs, "programs"))
+            return nullptr;
+
+        for (const auto* child = programs->getFirstChildElement(); child != nullptr; child = child->getNextElement())
+            if (hasTagIgnoringAsciiCase (*child, "program"))
+                return child;
+
+        return nullptr;
+    }
+
+    // The first factory program's values: every new instance's settings.
+    const ProgramValues& firstFactoryValues()
+    {
+        static const ProgramValues values = []
+        {
+            ProgramValues firstValues {};
+            ProgramRecord record;
+
+            if (const auto bank = juce::XmlDocument::parse (makeFactoryBankString()))
+                if (const auto* first = firstProgramElement (*bank))
+                    readProgram (*first, record, firstValues);
+
+            for (int i = 0; i < totalNumParams; ++i)
+                firstValues[(size_t) i] = record.getValue (i);
+
+            return firstValues;
+        }();
+
+        return values;
     }
 }
 
@@ -101,6 +150,18 @@ ProgramRecord::ProgramRecord() noexcept
 {
     for (auto& value : values)
         value.store (0.0f, std::memory_order_relaxed);
+}
+
+juce::String ProgramRecord::getName() const
+{
+    const std::lock_guard<std::mutex> guard (nameLock);
+    return name;
+}
+
+void ProgramRecord::setName (const juce::String& newName)
+{
+    const std::lock_guard<std::mutex> guard (nameLock);
+    name = newName;
 }
 
 std::unique_ptr<juce::XmlElement> ProgramBank::createXml (int currentProgram) const
@@ -114,7 +175,7 @@ std::unique_ptr<juce::XmlElement> ProgramBank::createXml (int currentProgram) co
     for (const auto& record : records)
     {
         auto* program = programs->createNewChildElement ("program");
-        program->setAttribute ("programname", record.name);
+        program->setAttribute ("programname", record.getName());
 
         for (const auto& key : valueKeys)
             program->setAttribute (key.key, formatStateNumber ((double) record.getValue (key.index)));
@@ -136,20 +197,13 @@ std::optional<int> ProgramBank::readXml (const juce::XmlElement& root)
     const auto* indexText = findAttributeIgnoringAsciiCase (root, "currentprogram");
     const int currentProgram = indexText != nullptr ? parseLeadingInt (*indexText) : 0;
 
-    // Only the first child counts, and it must be the element "programs";
-    // non-blank text ahead of it counts as a child too.
-    const auto* programs = root.getFirstChildElement();
-
-    if (programs == nullptr || ! hasTagIgnoringAsciiCase (*programs, "programs"))
-        return currentProgram;
-
     int slot = 0;
 
-    for (const auto* child = programs->getFirstChildElement(); child != nullptr && slot < numPrograms;
+    for (const auto* child = firstProgramElement (root); child != nullptr && slot < numPrograms;
          child = child->getNextElement())
     {
         if (hasTagIgnoringAsciiCase (*child, "program"))
-            readProgram (*child, records[(size_t) slot++]);
+            readProgram (*child, records[(size_t) slot++], firstFactoryValues());
     }
 
     return currentProgram;

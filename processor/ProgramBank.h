@@ -7,14 +7,16 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace vantreel
 {
 
-// One program: a name and the 21 normalised values. The values are atomic
-// because the host may set a parameter (which writes the current program)
-// on one thread while another saves the state.
+// One program: a name and the 21 normalised values. The host may write a
+// program (a parameter, or the name) on one thread while another saves the
+// state: the values are atomic, the name is guarded by a lock of its own,
+// which the audio thread never takes (names never reach it).
 struct ProgramRecord
 {
     ProgramRecord() noexcept;
@@ -22,8 +24,14 @@ struct ProgramRecord
     float getValue (int index) const noexcept              { return values[(size_t) index].load (std::memory_order_relaxed); }
     void setValue (int index, float value) noexcept        { values[(size_t) index].store (value, std::memory_order_relaxed); }
 
-    juce::String name { "default" };
+    juce::String getName() const;
+    void setName (const juce::String& newName);
+
     std::array<std::atomic<float>, totalNumParams> values;
+
+private:
+    mutable std::mutex nameLock;
+    juce::String name { "default" };
 };
 
 // The 21 program slots and their XML form inside the state chunk.

@@ -1,6 +1,7 @@
 // The plug-in's exported entry points. JUCE's VST2 wrapper does the work; this
-// layer only corrects the few answers in which JUCE 7's wrapper differs from
-// what hosts have always been given by this plug-in:
+// layer corrects the places where JUCE 7.0.5's wrapper answers differently
+// from what hosts have always been given by this plug-in, and keeps what real
+// hosts pass from reaching it unchecked:
 //  - canDo: exactly the answers below (JUCE also says yes to "bypass",
 //    "supportsViewDpiScaling" and Cockos extensions);
 //  - effSetBypass is not supported (the host bypasses by itself, so the
@@ -14,8 +15,16 @@
 //    the host's thread while its own message thread may still be painting it;
 //  - on Linux, while no editor is open, messages are dispatched by a thread
 //    that waits for them (JUCE's looks for them every millisecond);
-//  - a sample rate that is not above 0 is taken as 44100 (JUCE would prepare
-//    the processor with it);
+//  - a sample rate that is not a finite number above 0 is taken as 44100
+//    (JUCE would prepare the processor with it);
+//  - a sample rate set while processing is on takes effect at once, as if the
+//    host had switched off, set it and switched on (JUCE keeps the old rate
+//    until the next switch-on);
+//  - the buffers of a block go through HostBuffers (null inputs, shared or
+//    null outputs, an input that is another channel's output);
+//  - a block that comes after processing was switched off, once audio had
+//    run, is answered with silence (JUCE writes through the channel list it
+//    has just freed);
 //  - vendor-specific requests are not answered (JUCE scales its editor on
 //    the content-scale request some hosts send);
 //  - pins carry the stereo flag as the processor's stereo-pair answer says
@@ -24,27 +33,29 @@
 //    to the current one, but writing Quality again re-derives the detector's
 //    coefficients);
 //  - a latency change is announced with a display refresh only, sent before
-//    the call that switched processing on returns (JUCE sends it, with an
-//    input/output-changed notice, later from its own message thread).
-#include <pluginterfaces/vst2.x/aeffectx.h>
+//    the call that changed it returns (JUCE sends it, with an input/output-
+//    changed notice, later from its own message thread).
+#include "EffectRegistry.h"
+#include "JuceWrapperAccess.h"
+#include "MessageLoop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
+// The list above, and the private members JuceWrapperAccess.h reads, are
+// those of this version's wrapper: check both against a newer one.
+static_assert (JUCE_MAJOR_VERSION == 7 && JUCE_MINOR_VERSION == 0 && JUCE_BUILDNUMBER == 5,
+               "the VST 2 entry layer is written against JUCE 7.0.5's wrapper");
+
+// JUCE's entry, renamed on the command line (cmake/Vst2Plugin.cmake).
 extern "C" AEffect* vantreelJuceVSTPluginMain (audioMasterCallback audioMaster);
 
-// Vst2Client.cpp: the processor that JUCE's wrapper (AEffect::object) drives,
-// and the message loop while no editor is open: host calls that drive the loop
-// themselves are bracketed by the first two, and it learns of the instances.
-juce::AudioProcessor* vantreelWrappedProcessor (void* effectObject);
-void vantreelHostCallBegins();
-void vantreelHostCallEnds();
-void vantreelInstanceOpened (void* effectObject);
-void vantreelInstanceClosing (void* effectObject);
-
+namespace vantreel::vst2
+{
 namespace
 {
     // JUCE's dispatcher and audio callback are one static function each for
@@ -54,84 +65,9 @@ namespace
 
     constexpr float defaultSampleRate = 44100.0f;
 
-    //==========================================================================
-    // JUCE's wrapper calls the host through our filter; each effect's own host
-    // callback is found here. The audio thread asks the host for its time on
-    // every block, so a lookup takes no lock and allocates nothing. Slots are
-    // claimed when an instance is made, released when it closes, and reused.
-    struct HostSlot
+    float usableSampleRate (float rate) noexcept
     {
-        std::atomic<bool> claimed { false };
-        std::atomic<AEffect*> effect { nullptr };
-        std::atomic<audioMasterCallback> host { nullptr };
-        HostSlot* next = nullptr;   // fixed once the slot is in the list
-    };
-
-    std::atomic<HostSlot*> hostSlots { nullptr };
-
-    // For requests made before the effect is known: JUCE's entry asks for the
-    // host's version before it has built anything.
-    thread_local audioMasterCallback hostBeingCreated = nullptr;
-    std::atomic<audioMasterCallback> latestHost { nullptr };
-
-    audioMasterCallback findHost (AEffect* effect) noexcept
-    {
-        for (auto* slot = hostSlots.load (std::memory_order_acquire); slot != nullptr; slot = slot->next)
-            if (slot->effect.load (std::memory_order_acquire) == effect)
-                return slot->host.load (std::memory_order_acquire);
-
-        return nullptr;
-    }
-
-    void addHost (AEffect* effect, audioMasterCallback host)
-    {
-        latestHost.store (host, std::memory_order_release);
-
-        for (auto* slot = hostSlots.load (std::memory_order_acquire); slot != nullptr; slot = slot->next)
-        {
-            bool expected = false;
-
-            if (slot->claimed.compare_exchange_strong (expected, true, std::memory_order_acq_rel))
-            {
-                slot->host.store (host, std::memory_order_release);
-                slot->effect.store (effect, std::memory_order_release);
-                return;
-            }
-        }
-
-        auto* slot = new HostSlot();
-        slot->claimed.store (true, std::memory_order_relaxed);
-        slot->host.store (host, std::memory_order_relaxed);
-        slot->effect.store (effect, std::memory_order_relaxed);
-        slot->next = hostSlots.load (std::memory_order_relaxed);
-
-        while (! hostSlots.compare_exchange_weak (slot->next, slot, std::memory_order_acq_rel))
-        {
-        }
-    }
-
-    void removeHost (AEffect* effect) noexcept
-    {
-        for (auto* slot = hostSlots.load (std::memory_order_acquire); slot != nullptr; slot = slot->next)
-        {
-            if (slot->effect.load (std::memory_order_acquire) == effect)
-            {
-                slot->effect.store (nullptr, std::memory_order_release);
-                slot->host.store (nullptr, std::memory_order_release);
-                slot->claimed.store (false, std::memory_order_release);
-                return;
-            }
-        }
-    }
-
-    audioMasterCallback hostOf (AEffect* effect) noexcept
-    {
-        auto host = effect != nullptr ? findHost (effect) : nullptr;
-
-        if (host == nullptr)
-            host = hostBeingCreated != nullptr ? hostBeingCreated : latestHost.load (std::memory_order_acquire);
-
-        return host;
+        return std::isfinite (rate) && rate > 0.0f ? rate : defaultSampleRate;
     }
 
     VstIntPtr hostRequest (AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr, float opt)
@@ -145,10 +81,8 @@ namespace
         return host != nullptr ? host (effect, opcode, index, value, ptr, opt) : 0;
     }
 
-    // A new latency is in the effect's initial delay once processing is
-    // switched on (by the host, or by JUCE before a first block that came
-    // without it); the host is asked to refresh its display, from the thread
-    // that switched on.
+    // A new latency is in the effect's initial delay; the host is asked to
+    // refresh its display, from the thread that changed it.
     void announceLatencyChange (AEffect* effect, int latencyBefore)
     {
         if (effect->initialDelay != latencyBefore)
@@ -156,19 +90,81 @@ namespace
                 host (effect, audioMasterUpdateDisplay, 0, 0, nullptr, 0.0f);
     }
 
-    void processReplacing (AEffect* effect, float** inputs, float** outputs, int numFrames)
+    juce::AudioProcessor* processorOf (AEffect* effect) noexcept
     {
-        const int latencyBefore = effect->initialDelay;
-        juceProcessReplacing.load (std::memory_order_relaxed) (effect, inputs, outputs, numFrames);
-        announceLatencyChange (effect, latencyBefore);
+        return effect != nullptr ? wrappedProcessor (effect->object) : nullptr;
     }
 
     //==========================================================================
-    juce::AudioProcessor* processorOf (AEffect* effect) noexcept
+    // Some hosts set the track's rate after switching processing on and go
+    // straight to audio. Everything a switch-on derives from the rate is
+    // derived again here, between two blocks (under the lock the wrapper holds
+    // around each), so the audio is that of a host that set the rate first.
+    // The host's thread does the work: nothing is allocated on the audio
+    // thread, and the latency is in place when the request returns.
+    void prepareAtNewRate (AEffect* effect, double sampleRate)
     {
-        return effect != nullptr ? vantreelWrappedProcessor (effect->object) : nullptr;
+        auto* processor = processorOf (effect);
+
+        if (processor == nullptr)
+            return;
+
+        const int latencyBefore = effect->initialDelay;
+
+        {
+            const juce::ScopedLock lock (processor->getCallbackLock());
+
+            if (processor->getSampleRate() == sampleRate)
+                return;
+
+            const int blockSize = hostBlockSize (effect->object);
+            processor->releaseResources();
+            processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+            processor->prepareToPlay (sampleRate, blockSize);
+            effect->initialDelay = processor->getLatencySamples();
+        }
+
+        announceLatencyChange (effect, latencyBefore);
     }
 
+    void clearOutputs (AEffect* effect, float** outputs, int numFrames) noexcept
+    {
+        for (int channel = 0; channel < effect->numOutputs; ++channel)
+            if (outputs[channel] != nullptr)
+                std::fill (outputs[channel], outputs[channel] + numFrames, 0.0f);
+    }
+
+    void processReplacing (AEffect* effect, float** inputs, float** outputs, int numFrames)
+    {
+        if (numFrames < 0 || outputs == nullptr)
+            return;
+
+        if (! takesBlocks (effect->object))
+        {
+            clearOutputs (effect, outputs, numFrames);
+            return;
+        }
+
+        // The wrapper switches on by itself before a first block that came
+        // without it; only then can the latency change here. (Read only then:
+        // the host's thread may be setting a new rate, and the latency with it.)
+        const bool switchesOn = ! isProcessing (effect->object);
+        const int latencyBefore = switchesOn ? effect->initialDelay : 0;
+        const auto juceProcess = juceProcessReplacing.load (std::memory_order_relaxed);
+        auto* buffers = buffersOf (effect);
+
+        if (buffers == nullptr || buffers->canPassThrough (inputs, outputs))
+            juceProcess (effect, inputs, outputs, numFrames);
+        else
+            buffers->processInPieces (inputs, outputs, numFrames,
+                                      [&] (float** pieceInputs, float** pieceOutputs, int pieceFrames)
+                                      { juceProcess (effect, pieceInputs, pieceOutputs, pieceFrames); });
+
+        if (switchesOn)
+            announceLatencyChange (effect, latencyBefore);
+    }
+
+    //==========================================================================
     // The index-based interface is what this processor implements; JUCE marks
     // it deprecated in favour of parameter objects.
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
@@ -209,16 +205,40 @@ namespace
         return 0;
     }
 
-    // A host call during which the host's thread is the message thread, as
-    // JUCE's wrapper has it for the editor calls.
-    struct HostDrivenCall
+    VstIntPtr pinProperties (AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr, float opt)
     {
-        HostDrivenCall()   { vantreelHostCallBegins(); }
-        ~HostDrivenCall()  { vantreelHostCallEnds(); }
+        if (ptr == nullptr)
+            return 0;
 
-        HostDrivenCall (const HostDrivenCall&) = delete;
-        HostDrivenCall& operator= (const HostDrivenCall&) = delete;
-    };
+        // JUCE writes one byte more than the short-label field holds, past
+        // the end of the structure as this interface declares it: let it
+        // write into padded scratch space and hand the host only the
+        // structure's own bytes.
+        struct PaddedPinProperties
+        {
+            VstPinProperties properties;
+            char spare[64];
+        } scratch {};
+
+        const auto result = juceDispatcher.load (std::memory_order_relaxed) (effect, opcode, index, value,
+                                                                             &scratch.properties, opt);
+        if (result != 0)
+        {
+            // The channel names: "1", "2", ...
+            auto& properties = scratch.properties;
+            std::snprintf (properties.label, sizeof (properties.label), "%d", (index + 1) % 1000000);
+            std::snprintf (properties.shortLabel, sizeof (properties.shortLabel), "%d", (index + 1) % 1000000);
+
+            if (isStereoPair (effect, opcode == effGetInputProperties, index))
+                properties.flags |= kVstPinIsStereo;
+            else
+                properties.flags &= ~kVstPinIsStereo;
+
+            std::memcpy (ptr, &properties, sizeof (VstPinProperties));
+        }
+
+        return result;
+    }
 
     VstIntPtr dispatch (AEffect* effect, int opcode, int index, VstIntPtr value, void* const ptr, float opt)
     {
@@ -251,8 +271,15 @@ namespace
             }
 
             case effSetSampleRate:
-                // Also catches a NaN.
-                return next (effect, opcode, index, value, ptr, opt > 0.0f ? opt : defaultSampleRate);
+            {
+                const float sampleRate = usableSampleRate (opt);
+                const auto result = next (effect, opcode, index, value, ptr, sampleRate);
+
+                if (isProcessing (effect->object))
+                    prepareAtNewRate (effect, sampleRate);
+
+                return result;
+            }
 
             case effClose:
             {
@@ -260,46 +287,15 @@ namespace
                 // the message thread.
                 const HostDrivenCall call;
                 next (effect, effEditClose, 0, 0, nullptr, 0.0f);
-                vantreelInstanceClosing (effect->object);
+                instanceClosing (effect->object);
                 const auto result = next (effect, opcode, index, value, ptr, opt);
-                removeHost (effect);
+                unregisterEffect (effect);
                 return result;
             }
 
             case effGetInputProperties:
             case effGetOutputProperties:
-            {
-                if (ptr == nullptr)
-                    return 0;
-
-                // JUCE writes one byte more than the short-label field holds, past
-                // the end of the structure as this interface declares it: let it
-                // write into padded scratch space and hand the host only the
-                // structure's own bytes.
-                struct PaddedPinProperties
-                {
-                    VstPinProperties properties;
-                    char spare[64];
-                } scratch {};
-
-                const auto result = next (effect, opcode, index, value, &scratch.properties, opt);
-
-                if (result != 0)
-                {
-                    // The channel names: "1", "2", ...
-                    auto& properties = scratch.properties;
-                    std::snprintf (properties.label, sizeof (properties.label), "%d", (index + 1) % 1000000);
-                    std::snprintf (properties.shortLabel, sizeof (properties.shortLabel), "%d", (index + 1) % 1000000);
-
-                    if (isStereoPair (effect, opcode == effGetInputProperties, index))
-                        properties.flags |= kVstPinIsStereo;
-                    else
-                        properties.flags &= ~kVstPinIsStereo;
-                    std::memcpy (ptr, &properties, sizeof (VstPinProperties));
-                }
-
-                return result;
-            }
+                return pinProperties (effect, opcode, index, value, ptr, opt);
 
             default:
                 return next (effect, opcode, index, value, ptr, opt);
@@ -312,14 +308,14 @@ namespace
             return nullptr;
 
         const HostDrivenCall call;
-        hostBeingCreated = audioMaster;
+        setHostBeingCreated (audioMaster);
         auto* effect = vantreelJuceVSTPluginMain (hostRequest);
-        hostBeingCreated = nullptr;
+        setHostBeingCreated (nullptr);
 
         if (effect != nullptr)
         {
-            vantreelInstanceOpened (effect->object);
-            addHost (effect, audioMaster);
+            instanceOpened (effect->object);
+            registerEffect (effect, audioMaster);
             juceDispatcher.store (effect->dispatcher, std::memory_order_relaxed);
             juceProcessReplacing.store (effect->processReplacing, std::memory_order_relaxed);
             effect->dispatcher = dispatch;
@@ -331,6 +327,7 @@ namespace
         return effect;
     }
 }
+} // namespace vantreel::vst2
 
 #if defined (_WIN32)
  // Windows: the module's .def file says what is exported (visibility
@@ -344,7 +341,7 @@ namespace
 VANTREEL_EXPORT AEffect* VSTPluginMain (audioMasterCallback audioMaster);
 VANTREEL_EXPORT AEffect* VSTPluginMain (audioMasterCallback audioMaster)
 {
-    return createEffect (audioMaster);
+    return vantreel::vst2::createEffect (audioMaster);
 }
 
 #if ! defined (_WIN32)
@@ -352,6 +349,6 @@ VANTREEL_EXPORT AEffect* VSTPluginMain (audioMasterCallback audioMaster)
 VANTREEL_EXPORT AEffect* vantreelLegacyMain (audioMasterCallback audioMaster) asm ("main");
 VANTREEL_EXPORT AEffect* vantreelLegacyMain (audioMasterCallback audioMaster)
 {
-    return createEffect (audioMaster);
+    return vantreel::vst2::createEffect (audioMaster);
 }
 #endif

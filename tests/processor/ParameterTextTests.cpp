@@ -170,9 +170,9 @@ TEST (ParameterText, HostFieldsGetAtMost15ByteNamesAnd23ByteTexts)
     EXPECT_EQ (processor.getParameterName (keyStereoDiffParam, 32), "Key Stereo Diff");
     EXPECT_EQ (processor.getParameterName (thresholdParam, 32), "Threshold");
 
-    // Values are not clamped, so an absurd one makes an absurdly long text.
+    // An absurd value is taken into 0..1, so its text fits the field.
     processor.setParameter (thresholdParam, 1.0e30f);
-    EXPECT_EQ (processor.getParameterText (thresholdParam).getNumBytesAsUTF8(), 23u);
+    EXPECT_EQ (processor.getParameterText (thresholdParam), "-60.0 dB");
 
     EXPECT_EQ (cutToUtf8Bytes (juce::String (juce::CharPointer_UTF8 ("ab\xc3\xa9")), 3), "ab");
 }

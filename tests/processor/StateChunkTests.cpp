@@ -119,7 +119,7 @@ TEST (StateChunk, RoundTripIsBitExact)
     EXPECT_EQ (restored.getCurrentProgram(), 5);
     for (int program = 0; program < 21; ++program)
     {
-        EXPECT_EQ (restored.getProgramRecord (program).name, source.getProgramRecord (program).name);
+        EXPECT_EQ (restored.getProgramRecord (program).getName(), source.getProgramRecord (program).getName());
 
         for (int p = 0; p < numNamedParams; ++p)
         {
@@ -204,7 +204,7 @@ TEST (StateChunk, ReadingRules)
                             "  </PROGRAMS>\n</VANTRPRESET>"));
 
     const auto& a = processor.getProgramRecord (0);
-    EXPECT_EQ (a.name, "A");
+    EXPECT_EQ (a.getName(), "A");
     EXPECT_EQ (a.getValue (thresholdParam), 0.5f);
     EXPECT_EQ (a.getValue (ratioParam), 1.0f);
     EXPECT_EQ (a.getValue (attackParam), 1.0f);
@@ -212,7 +212,7 @@ TEST (StateChunk, ReadingRules)
     EXPECT_EQ (a.getValue (outGainParam), 0.0f);
 
     const auto& b = processor.getProgramRecord (1);
-    EXPECT_EQ (b.name, "Not Saved");
+    EXPECT_EQ (b.getName(), "Not Saved");
     EXPECT_EQ (b.getValue (thresholdParam), 0.25f);    // the first of two equal names
 
     EXPECT_EQ (processor.getProgramName (2), "Mastering: Tight");   // not reached: kept
@@ -221,19 +221,21 @@ TEST (StateChunk, ReadingRules)
 }
 
 // Exponents far past any double's range read as 0 or infinity, as a five-digit
-// one does, never through an overflowing digit count.
+// one does, never through an overflowing digit count. Infinity is no value the
+// processor can take: it reads as the first factory program's value.
 TEST (StateChunk, HugeExponentsReadAsZeroOrInfinity)
 {
-    CorlathAudioProcessor processor;
+    CorlathAudioProcessor processor, fresh;
+    const auto& firstFactoryProgram = fresh.getProgramRecord (0);
     load (processor, frame ("<VantrPreset><programs><program programname=\"x\" threshold=\"0.5e+12345678901\" "
                             "ratio=\"0.5e-000000000012345678901\" attack=\"0.5E+99999\" makeup=\"0.5e+000000000001\"/>"
                             "</programs></VantrPreset>"));
 
     const auto& a = processor.getProgramRecord (0);
-    EXPECT_TRUE (std::isinf (a.getValue (thresholdParam)));
-    EXPECT_EQ (a.getValue (thresholdParam), a.getValue (attackParam));
+    EXPECT_EQ (a.getValue (thresholdParam), firstFactoryProgram.getValue (thresholdParam));
+    EXPECT_EQ (a.getValue (attackParam), firstFactoryProgram.getValue (attackParam));
     EXPECT_EQ (a.getValue (ratioParam), 0.0f);
-    EXPECT_EQ (a.getValue (makeupParam), 5.0f);   // leading zeros are not digits that count
+    EXPECT_EQ (a.getValue (makeupParam), 1.0f);   // 5: leading zeros are not digits that count; taken into 0..1
 }
 
 TEST (StateChunk, OnlyAFirstChildNamedProgramsIsRead)

@@ -69,12 +69,12 @@ TEST_F (Vst2Audio, LatencyFollowsTheRateAtSwitchOn)
         EXPECT_EQ (plugin->effect()->initialDelay, c.latency) << c.rate << " Hz";
     }
 
-    // A new rate reaches the plug-in only at the next switch-on.
-    plugin->dispatch (effSetSampleRate, 0, 0, nullptr, 44100.0f);
-    EXPECT_EQ (plugin->effect()->initialDelay, 184);
+    // A rate set while processing is on takes effect at once.
+    plugin->dispatch (effSetSampleRate, 0, 0, nullptr, 96000.0f);
+    EXPECT_EQ (plugin->effect()->initialDelay, 8);
     plugin->suspend();
     plugin->dispatch (effMainsChanged, 0, 1);
-    EXPECT_EQ (plugin->effect()->initialDelay, 184);
+    EXPECT_EQ (plugin->effect()->initialDelay, 8);
 }
 
 TEST_F (Vst2Audio, BypassOutputIsTheInputDelayedByTheLatency)

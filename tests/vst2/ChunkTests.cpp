@@ -50,7 +50,7 @@ TEST_F (Vst2Chunk, RoundTripIntoAFreshInstanceIsExact)
     plugin->dispatch (effSetProgram, 0, 11);
     plugin->setParameter (0, 0.123456789f);
     plugin->setParameter (9, 1.0f / 3.0f);
-    plugin->setParameter (10, 1.5f); // stored as given, not limited
+    plugin->setParameter (10, 1.5f); // taken as 1
     char name[] = "Round <trip> & \"quotes\"";
     plugin->dispatch (effSetProgramName, 0, 0, name);
     plugin->dispatch (effSetProgram, 0, 2);
@@ -76,7 +76,7 @@ TEST_F (Vst2Chunk, RoundTripIntoAFreshInstanceIsExact)
         other.dispatch (effSetProgram, 0, 11);
         EXPECT_EQ (other.getParameter (0), 0.123456789f);
         EXPECT_EQ (other.getParameter (9), 1.0f / 3.0f);
-        EXPECT_EQ (other.getParameter (10), 1.5f);
+        EXPECT_EQ (other.getParameter (10), 1.0f);
     }
 }
 

@@ -21,7 +21,7 @@ constexpr int qualityIndex = 16;
 
 using Vst2HostRequests = HostTest;
 
-TEST_F (Vst2HostRequests, RateNotAbove0IsTakenAs44100)
+TEST_F (Vst2HostRequests, RateNotAFiniteNumberAbove0IsTakenAs44100)
 {
     const auto in = pumpingNoise (20000);
 
@@ -35,7 +35,8 @@ TEST_F (Vst2HostRequests, RateNotAbove0IsTakenAs44100)
 
     const auto reference = renderAt (*plugin, 44100.0f);
 
-    for (float rate : { 0.0f, -1.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN() })
+    for (float rate : { 0.0f, -1.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(),
+                        std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() })
     {
         HostedPlugin other;
         ASSERT_TRUE (other.isValid());

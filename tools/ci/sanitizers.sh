@@ -3,7 +3,8 @@
 # included) is instrumented:
 #  - AddressSanitizer + UndefinedBehaviorSanitizer: engine, processor and
 #    host tests of both builds (the host tests load the instrumented plug-ins);
-#  - ThreadSanitizer: the processor's threading test.
+#  - ThreadSanitizer: the threading tests of the processor, and of the plug-in
+#    binary in the test host (the plug-in instrumented too).
 #
 #   tools/ci/sanitizers.sh [asan|tsan]      (both when none is given)
 #
@@ -40,9 +41,9 @@ which=${1:-all}
 if [ "$which" = all ] || [ "$which" = asan ]; then
     leg build-asan "address;undefined" '^(engine|processor|vst2|mono)$' \
         engine_tests vantreel_processor_tests vantreel_processor_threading_tests vst2_host_tests \
-        mono_processor_tests mono_host_tests alignment_tests
+        vst2_threading_tests mono_processor_tests mono_host_tests alignment_tests
 fi
 
 if [ "$which" = all ] || [ "$which" = tsan ]; then
-    leg build-tsan "thread" '^tsan$' vantreel_processor_threading_tests
+    leg build-tsan "thread" '^tsan$' vantreel_processor_threading_tests vst2_threading_tests
 fi

@@ -1,36 +1,3 @@
-// JUCE's VST 2.4 wrapper, built into each plug-in with
-// that plug-in's identity (the JucePlugin_* definitions of its target).
-//
-// The entry points are ours (Vst2Entry.cpp): JUCE's VSTPluginMain is renamed
-// on the command line, and its "main" alias is made weak here so that the
-// plug-in's own strong "main" wins at link time.
-#pragma weak main_plugin
-
-#include <juce_audio_plugin_client/juce_audio_plugin_client_VST2.cpp>
-
-#include <algorithm>
-#include <mutex>
-#include <vector>
-
-// The processor behind a wrapper, for the entry layer's own routing of host
-// calls. JUCE keeps the pointer private; naming a private member in an
-// explicit instantiation is allowed, which reaches it without patching JUCE.
-template <std::unique_ptr<juce::AudioProcessor> JuceVSTWrapper::* member>
-struct VantreelWrapperAccess
-{
-    friend juce::AudioProcessor* vantreelProcessorOf (JuceVSTWrapper& wrapper)   { return (wrapper.*member).get(); }
-};
-
-template struct VantreelWrapperAccess<&JuceVSTWrapper::processor>;
-juce::AudioProcessor* vantreelProcessorOf (JuceVSTWrapper&);
-
-// AEffect::object of an effect made by JUCE's entry is its wrapper.
-juce::AudioProcessor* vantreelWrappedProcessor (void* effectObject)
-{
-    return effectObject != nullptr ? vantreelProcessorOf (*static_cast<JuceVSTWrapper*> (effectObject)) : nullptr;
-}
-
-//==============================================================================
 // Linux: the message loop while no editor is open.
 //
 // JUCE's wrapper keeps a message thread of its own for the times when the
@@ -43,7 +10,27 @@ juce::AudioProcessor* vantreelWrappedProcessor (void* effectObject)
 // and the calling thread becomes the message thread, whenever a host call
 // drives the loop itself (the editor calls, the entry, effClose) or an
 // editor exists; it runs again when neither holds.
+#include "MessageLoop.h"
+
+#include "JuceWrapperAccess.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #if JUCE_LINUX || JUCE_BSD
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace juce
+{
+// JUCE's run loop step on Linux (juce_linux_Messaging.cpp), which JUCE's own
+// plug-in message thread calls too; no public header declares it.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace vantreel::vst2
+{
 namespace
 {
     class WaitingMessageThread final : public juce::Thread
@@ -86,10 +73,6 @@ namespace
         std::vector<juce::AudioProcessor*> processors;   // of the open instances
         WaitingMessageThread* thread = nullptr;
         bool running = false;
-
-        // Set when the thread first starts: while it lives, JUCE counts its
-        // own loop as host-driven and keeps its polling thread stopped.
-        juce::SharedResourcePointer<juce::HostDrivenEventLoop>* juceLoopStopped = nullptr;
     };
 
     MessageLoopState& messageLoop()
@@ -110,7 +93,7 @@ namespace
     }
 }
 
-void vantreelHostCallBegins()
+void hostCallBegins()
 {
     auto& state = messageLoop();
     const std::lock_guard<std::mutex> guard (state.lock);
@@ -126,7 +109,7 @@ void vantreelHostCallBegins()
     }
 }
 
-void vantreelHostCallEnds()
+void hostCallEnds()
 {
     auto& state = messageLoop();
     const std::lock_guard<std::mutex> guard (state.lock);
@@ -135,7 +118,7 @@ void vantreelHostCallEnds()
     {
         if (state.thread == nullptr)
         {
-            state.juceLoopStopped = new juce::SharedResourcePointer<juce::HostDrivenEventLoop>();
+            keepJuceMessageThreadStopped();
             state.thread = new WaitingMessageThread();
         }
 
@@ -144,27 +127,34 @@ void vantreelHostCallEnds()
     }
 }
 
-void vantreelInstanceOpened (void* effectObject)
+void instanceOpened (void* effectObject)
 {
     auto& state = messageLoop();
     const std::lock_guard<std::mutex> guard (state.lock);
 
-    if (auto* processor = vantreelWrappedProcessor (effectObject))
+    if (auto* processor = wrappedProcessor (effectObject))
         state.processors.push_back (processor);
 }
 
-void vantreelInstanceClosing (void* effectObject)
+void instanceClosing (void* effectObject)
 {
     auto& state = messageLoop();
     const std::lock_guard<std::mutex> guard (state.lock);
-    const auto* processor = vantreelWrappedProcessor (effectObject);
+    const auto* processor = wrappedProcessor (effectObject);
     state.processors.erase (std::remove (state.processors.begin(), state.processors.end(), processor),
                             state.processors.end());
 }
+
+} // namespace vantreel::vst2
+
 #else
-// Elsewhere the host's own message loop serves the plug-in.
-void vantreelHostCallBegins() {}
-void vantreelHostCallEnds() {}
-void vantreelInstanceOpened (void*) {}
-void vantreelInstanceClosing (void*) {}
+
+namespace vantreel::vst2
+{
+void hostCallBegins() {}
+void hostCallEnds() {}
+void instanceOpened (void*) {}
+void instanceClosing (void*) {}
+} // namespace vantreel::vst2
+
 #endif
