@@ -63,6 +63,17 @@ juce::int64 inkIn (const juce::Image& image, juce::Rectangle<int> area)
     return sum;
 }
 
+int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+    return count;
+}
+
 ScopedCachedImage::ScopedCachedImage (const char* embeddedData, juce::Image replacement)
     : image (std::move (replacement))
 {

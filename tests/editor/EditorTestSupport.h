@@ -5,6 +5,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <ostream>
+
+namespace juce
+{
+// Bounds in failure messages as "x y w h" instead of raw bytes.
+template <typename T>
+void PrintTo (const Rectangle<T>& r, std::ostream* os)   { *os << r.toString(); }
+}
 
 namespace editortest
 {
@@ -24,6 +32,9 @@ inline int alphaAt (const juce::Image& image, int x, int y)
 
 // Total alpha over an area: a measure of how much ink was drawn there.
 juce::int64 inkIn (const juce::Image& image, juce::Rectangle<int> area);
+
+// How many pixels of an area differ between two images.
+int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area);
 
 // Stands in for one embedded image in JUCE's image cache, so the drawing code
 // under test picks up a pattern whose pixels say where they came from.

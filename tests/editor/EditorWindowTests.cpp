@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -92,6 +93,9 @@ TEST_F (EditorWindow, ChildrenInStackingOrderAtTheirPlaces)
     EXPECT_EQ (editor->getWidth(), 717);
     EXPECT_EQ (editor->getHeight(), 257);
 
+    // The window's designed layout, written out here rather than taken from
+    // the editor: the twelve sliders in set-up order, then the other children
+    // in the order they are added, which is also the stacking order.
     struct Child { const char* name; juce::Rectangle<int> bounds; bool visible; };
     const Child expected[] = {
         { "threshold",      {  94,  28,  70,  86 }, true },
@@ -168,6 +172,11 @@ TEST_F (EditorWindow, SliderSetUp)
         EXPECT_EQ (editor->getParameterSliders()[(size_t) k], &s);
         EXPECT_EQ (s.getSliderStyle(), juce::Slider::RotaryVerticalDrag);
         EXPECT_EQ (s.getTextBoxPosition(), e.valueBox ? juce::Slider::NoTextBox : juce::Slider::TextBoxBelow);
+        if (! e.valueBox)
+        {
+            EXPECT_EQ (s.getTextBoxWidth(), 50);
+            EXPECT_EQ (s.getTextBoxHeight(), 18);
+        }
         EXPECT_FALSE (s.isTextBoxEditable());
         EXPECT_EQ (&s.getLookAndFeel(), e.valueBox ? static_cast<juce::LookAndFeel*> (&editor->lookAndFeelCustom2)
                                                    : static_cast<juce::LookAndFeel*> (&editor->lookAndFeelCustom));
@@ -392,7 +401,55 @@ TEST_F (EditorWindow, TransferDisplayFollowsTheParameters)
     }
 
     EXPECT_EQ (editor->transferFunction.peakSlope, 0.125f);
-    EXPECT_FALSE (editor->transferFunction.needsRepaint);
+}
+
+// Buffered, a display keeps showing what it drew last until it is asked to
+// repaint, as on screen between frames: so the window's pixels after a tick
+// show whether the tick asked every display it changed to draw again.
+TEST_F (EditorWindow, TickRedrawsTheDisplaysItChanges)
+{
+    auto& e = *editor;
+    const std::vector<juce::Component*> displays { &e.transferFunction, &e.reductionMeterScale, &e.reductionMeter,
+                                                   &e.peakled, &e.rmsled };
+    for (auto* d : displays)
+        d->setBufferedToImage (true);
+
+    auto window = [&] { return render (717, 257, [&] (juce::Graphics& g) { e.paintEntireComponent (g, true); }); };
+
+    // Each case changes something the tick shows; the last two change one
+    // meter hold alone (the slow one falls on the 61st tick after the drop),
+    // so every repaint of the tick has a case that needs it.
+    struct Case { const char* what; std::function<void()> change; juce::Component& shown; };
+    const Case cases[] = {
+        { "threshold line",   [&] { processor->setParameter (thresholdParam, 0.5f); },      e.transferFunction },
+        { "ratio curve",      [&] { processor->setParameter (ratioParam, 1.0f); },          e.transferFunction },
+        { "dry readout",      [&] { processor->setParameter (dryMixParam, 0.5f); },         e.transferFunction },
+        { "meter bars",       [&] { processor->currentGain = 0.7; },                         e.reductionMeter },
+        { "meter scale",      [&] { processor->setParameter (meterScaleParam, 0.25f); },    e.reductionMeterScale },
+        { "peak light",       [&] { processor->meterPeakGainDb = -6.0;
+                                    processor->meterRmsGainDb = -3.0; },                     e.peakled },
+        { "fading RMS light", [] {},                                                         e.rmsled },
+        { "fast bar falls",   [&] { processor->currentGain = 1.0; },                         e.reductionMeter },
+        { "slow bar falls",   [&] { for (int i = 0; i < 59; ++i) tick(); },                  e.reductionMeter },
+    };
+
+    tick();
+
+    for (const auto& c : cases)
+    {
+        c.change();
+        const auto before = window();
+        tick();
+        const auto after = window();
+
+        // What a fresh paint of every display shows now.
+        for (auto* d : displays)
+            d->repaint();
+        const auto fresh = window();
+
+        EXPECT_EQ (differingPixels (after, fresh, e.getLocalBounds()), 0) << c.what << ": an old drawing still shows";
+        EXPECT_GT (differingPixels (before, after, c.shown.getBounds()), 0) << c.what << ": nothing changed on screen";
+    }
 }
 
 TEST_F (EditorWindow, ControlAlphas)
