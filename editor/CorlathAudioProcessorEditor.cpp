@@ -329,7 +329,8 @@ void CorlathAudioProcessorEditor::comboBoxChanged (juce::ComboBox* comboBox)
     // Item ids count the slopes from 1; anything else, even no selection,
     // sends the steepest.
     const int id = keyHPSlope.getSelectedId();
-    const auto slope = id >= 1 && id < vantreel::numKeyHPSlopes ? (vantreel::KeyHPSlope) (id - 1) : vantreel::keyHPSlope12dB;
+    const auto slope = id >= 1 && id < vantreel::numKeyHPSlopes ? (vantreel::KeyHPSlope) (id - 1)
+                                                                : vantreel::keyHPSlope12dB;
     setParameterFromEditor (vantreel::keyHPSlopeParam, vantreel::keyHPSlopeValues[slope]);
 }
 
@@ -413,7 +414,7 @@ void CorlathAudioProcessorEditor::updateTransferDisplay (const ParameterValues& 
     t.ratioSlope = 1.0f / (r * r * r * 7.0f + 1.0f);
     t.peakRatioMode = values[peakRatioParam];
     t.makeupDb = makeupDbFloat (values[makeupParam]);
-    t.dryDb = -dryMixDbFloat (dry);   // how far the dry signal lies below the input
+    t.dryDb = -dryMixDbFloat (dry);   // the dry signal's attenuation
 
     if (dry == 0.0f)
         t.dryDb = 180.0f;   // no dry signal: no readout
