@@ -8,6 +8,8 @@
 #include "FirInterpolator.h"
 #include "HalfbandResampler.h"
 #include "KeyFilter.h"
+#include "ParameterIndex.h"
+#include "ParameterMapping.h"
 
 #include <cmath>
 #include <string>
@@ -55,65 +57,31 @@ struct NormalisedSetting { int index; float value; };
 inline std::vector<NormalisedSetting> normalisedSettings (bool precise)
 {
     return {
-        { 0, 0.4f },    // threshold -24 dB
-        { 1, 0.25f },   // peak crest 3 dB
-        { 2, 0.3f },    // knee 6 dB
-        { 3, 0.75f },   // ratio factor 0.25
-        { 4, 0.2f },    // attack about 4 ms
-        { 5, 0.35f },   // peak release about 90 ms
-        { 6, 0.55f },   // RMS release about 340 ms
-        { 7, 0.6f },    // makeup +3.6 dB
-        { 8, 0.0f },    // dry mix off
-        { 9, 0.3f },    // key high-pass about 64 Hz
-        { 10, 0.5f },   // output 0 dB
-        { 11, 0.5f },   // stereo difference 0.5
-        { 12, 0.25f },  // key slope 6 dB/oct
-        { 13, 0.0f },   // delta off
-        { 14, 0.0f },   // bypass off
-        { 15, 0.0f },   // peak ratio off
-        { 16, precise ? 0.0f : 1.0f },
+        { thresholdParam, 0.4f },         // -24 dB
+        { peakCrestParam, 0.25f },        // 3 dB
+        { softKneeParam, 0.3f },          // 6 dB
+        { ratioParam, 0.75f },            // ratio factor 0.25
+        { attackParam, 0.2f },            // about 4 ms
+        { releasePeakParam, 0.35f },      // about 90 ms
+        { releaseRMSParam, 0.55f },       // about 340 ms
+        { makeupParam, 0.6f },            // +3.6 dB
+        { dryMixParam, 0.0f },            // off
+        { keyHPFrequencyParam, 0.3f },    // about 64 Hz
+        { outGainParam, 0.5f },           // 0 dB
+        { keyStereoDiffParam, 0.5f },
+        { keyHPSlopeParam, keyHPSlopeValues[keyHPSlope6dB] },
+        { deltaParam, 0.0f },
+        { bypassParam, 0.0f },
+        { peakRatioParam, 0.0f },
+        { qualityParam, precise ? 0.0f : 1.0f },
     };
 }
 
-// The same values in physical units, by the plug-in's mappings, applied through
-// the engine's setters and update operations.
+// The same values through the plug-in's own mappings and the engine's setters.
 inline void configure (DynamicsEngine& e, double rate, bool precise)
 {
-    const auto cubed = [] (float v) { const double d = v; return d * d * d; };
-    const auto dbToGain = [] (double db) { return std::exp (db * 0.11512925464970228); };
-    const auto logRange = [] (float v, float lo, float hi)
-    {
-        const float a = std::log (lo), b = std::log (hi);
-        const float f = std::exp ((b - a) * (v + 0.000001f) + a);
-        return f < lo ? lo : (f > hi ? hi : f);
-    };
-
     for (const auto& s : normalisedSettings (precise))
-    {
-        const float v = s.value;
-
-        switch (s.index)
-        {
-            case 0:  e.setThreshold ((double) v * -60.0); break;
-            case 1:  e.setPeakCrest ((double) v * 12.0); break;
-            case 2:  e.setSoftKnee ((double) v * 20.0); break;
-            case 3:  e.setRatioFactor (1.0 - (double) v); break;
-            case 4:  e.setAttack (cubed (v) * 499.99 + 0.01); break;
-            case 5:  e.setReleasePeak (cubed (v) * 1995.0 + 5.0); break;
-            case 6:  e.setReleaseRMS (cubed (v) * 1995.0 + 5.0); break;
-            case 7:  e.setMakeupGain (dbToGain ((double) v * 36.0 - 18.0)); break;
-            case 8:  e.setDryMixGain (0.0); break;
-            case 9:  e.setKeyHPFrequency ((double) logRange (v, 30.0f, 400.0f)); break;
-            case 10: e.setOutputGain (dbToGain ((double) v * 24.0 - 12.0)); break;
-            case 11: e.setStereoDiffAmount ((double) v); break;
-            case 12: e.setKeyHPSlope (v); break;
-            case 13: e.setDelta (v > 0.5f); break;
-            case 14: e.setBypass (v > 0.5f); break;
-            case 15: e.setPeakFollowsRatio (v >= 0.5f); break;
-            case 16: e.setPreciseMode (! (v > 0.5f)); break;
-            default: break;
-        }
-    }
+        applyParameterToEngine (e, s.index, s.value);
 
     e.setSampleRate (rate);
     e.reset();

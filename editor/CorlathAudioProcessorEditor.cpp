@@ -3,6 +3,7 @@
 #include "CorlathAudioProcessor.h"
 #include "InfoScreenSettingsTab.h"
 #include "ParameterIndex.h"
+#include "ParameterMapping.h"
 #include "ParameterRanges.h"
 #include "ParameterText.h"
 #include "VantreelImages.h"
@@ -325,9 +326,12 @@ void CorlathAudioProcessorEditor::comboBoxChanged (juce::ComboBox* comboBox)
     if (comboBox != &keyHPSlope)
         return;
 
+    // Item ids count the slopes from 1; anything else, even no selection,
+    // sends the steepest.
     const int id = keyHPSlope.getSelectedId();
-    const float value = id == 1 ? 0.0f : id == 2 ? 0.1f : id == 3 ? 0.2f : 0.3f;
-    setParameterFromEditor (vantreel::keyHPSlopeParam, value);
+    const auto slope = id >= 1 && id < vantreel::numKeyHPSlopes ? (vantreel::KeyHPSlope) (id - 1)
+                                                                : vantreel::keyHPSlope12dB;
+    setParameterFromEditor (vantreel::keyHPSlopeParam, vantreel::keyHPSlopeValues[slope]);
 }
 
 void CorlathAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -390,35 +394,32 @@ void CorlathAudioProcessorEditor::showParameters (const ParameterValues& values)
     qualityButton.setToggleState (values[vantreel::qualityParam] > 0.5f, juce::dontSendNotification);
     peakRatioButton.setToggleState (values[vantreel::peakRatioParam] > 0.5f, juce::dontSendNotification);
 
-    const float slope = values[vantreel::keyHPSlopeParam];
-    keyHPSlope.setSelectedId (slope < 0.1f ? 1 : slope < 0.2f ? 2 : slope < 0.3f ? 3 : 4, juce::dontSendNotification);
+    const auto slope = vantreel::keyHPSlopeModeFor (values[vantreel::keyHPSlopeParam]);
+    keyHPSlope.setSelectedId (slope + 1, juce::dontSendNotification);
 }
 
 void CorlathAudioProcessorEditor::updateTransferDisplay (const ParameterValues& values)
 {
-    // The processor's own mappings, in single precision.
+    // The processor's own mappings, in single precision; the ratio has the
+    // display's own curve.
     using namespace vantreel;
     auto& t = transferFunction;
-    const float makeup = values[makeupParam];
     const float dry = values[dryMixParam];
     const float r = values[ratioParam];
-    const float makeupCut = 1.0f - 2.0f * makeup;
-    constexpr auto drySpanDb = (float) dryMixSpanDb;
 
-    t.thresholdDb = values[thresholdParam] * (float) thresholdFullScaleDb;
-    t.crestDb = values[peakCrestParam] * (float) peakCrestFullScaleDb;
-    t.kneeDb = values[softKneeParam] * (float) softKneeFullScaleDb;
+    t.thresholdDb = thresholdDbFloat (values[thresholdParam]);
+    t.crestDb = crestDbFloat (values[peakCrestParam]);
+    t.kneeDb = kneeDbFloat (values[softKneeParam]);
     t.peakSlope = 0.125f;
     t.ratioSlope = 1.0f / (r * r * r * 7.0f + 1.0f);
     t.peakRatioMode = values[peakRatioParam];
-    t.makeupDb = makeup < 0.5f ? makeupCut * makeupCut * (float) makeupLowerFullScaleDb
-                               : makeup * (float) makeupUpperSpanDb - (float) makeupUpperOffsetDb;
-    t.dryDb = drySpanDb - dry * drySpanDb;
+    t.makeupDb = makeupDbFloat (values[makeupParam]);
+    t.dryDb = -dryMixDbFloat (dry);   // the dry signal's attenuation
 
     if (dry == 0.0f)
         t.dryDb = 180.0f;   // no dry signal: no readout
 
-    t.outGainDb = values[outGainParam] * (float) outGainSpanDb - (float) outGainOffsetDb;
+    t.outGainDb = outGainDbFloat (values[outGainParam]);
     t.needsRepaint = true;
 
     if (t.needsRepaint)

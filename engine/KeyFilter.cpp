@@ -30,12 +30,12 @@ void KeyFilterSection::clearState() noexcept
     midX1 = midY1 = sideX1 = sideY1 = 0.0;
 }
 
-int keyHPSlopeModeFor (float v) noexcept
+KeyHPSlope keyHPSlopeModeFor (float v) noexcept
 {
-    if (v < 0.1f) return 0;
-    if (v < 0.2f) return 1;
-    if (v < 0.3f) return 2;
-    return 3;
+    if (v < keyHPSlopeValues[keyHPSlope3dB])  return keyHPSlopeOff;
+    if (v < keyHPSlopeValues[keyHPSlope6dB])  return keyHPSlope3dB;
+    if (v < keyHPSlopeValues[keyHPSlope12dB]) return keyHPSlope6dB;
+    return keyHPSlope12dB;
 }
 
 void updateKeyFilterSections (KeyFilterSection* sections, int mode, double f, double internalRate) noexcept

@@ -38,10 +38,23 @@ struct KeyFilterSection
 
 constexpr int numKeyFilterSections = 4;
 
-// Slope modes: 0 off (fixed 20/26 Hz), 1 "3 dB/oct" (four sections in parallel,
-// averaged), 2 "6 dB/oct" (one section), 3 "12 dB/oct" (two in cascade). Any
-// other value behaves as 0.
-int keyHPSlopeModeFor (float normalisedValue) noexcept;
+// Slope modes of the key high-pass. The engine keeps the mode as an int, and
+// any other value behaves as off.
+enum KeyHPSlope : int
+{
+    keyHPSlopeOff = 0,   // fixed 20/26 Hz
+    keyHPSlope3dB,       // "3 dB/oct": four sections in parallel, averaged
+    keyHPSlope6dB,       // "6 dB/oct": one section
+    keyHPSlope12dB,      // "12 dB/oct": two sections in cascade
+
+    numKeyHPSlopes
+};
+
+// The normalised parameter value from which each mode is selected, compared
+// in single precision; the editor's slope selector sends exactly these.
+constexpr float keyHPSlopeValues[numKeyHPSlopes] = { 0.0f, 0.1f, 0.2f, 0.3f };
+
+KeyHPSlope keyHPSlopeModeFor (float normalisedValue) noexcept;
 
 void updateKeyFilterSections (KeyFilterSection* sections, int mode, double frequencyHz, double internalRate) noexcept;
 

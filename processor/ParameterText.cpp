@@ -132,10 +132,11 @@ void keyHPSlopeToText (double x, juce::String& text)
 {
     // Only the exact floats the slope selector sends have a name; anything
     // else keeps the caller's default text.
-    if (x == (double) 0.1f)       text = "3 dB/oct";
-    else if (x == (double) 0.2f)  text = "6 dB/oct";
-    else if (x == (double) 0.3f)  text = "12 dB/oct";
-    else if (x == 0.0)            text = "off";
+    static const char* const names[numKeyHPSlopes] = { "off", "3 dB/oct", "6 dB/oct", "12 dB/oct" };
+    const auto slope = keyHPSlopeNamedBy (x);
+
+    if (slope != numKeyHPSlopes)
+        text = names[slope];
 }
 
 void onOffToText (double x, juce::String& text)      { text = x > 0.5 ? "on" : "off"; }
@@ -160,17 +161,6 @@ ValueToTextFunction getValueToTextFunction (int index) noexcept
     };
 
     return isNamedParameter (index) ? functions[index] : nullptr;
-}
-
-const char* getParameterNameText (int index) noexcept
-{
-    static constexpr const char* names[numNamedParams] = {
-        "Threshold", "Peak Crest", "Soft Knee", "Ratio", "Attack", "Release Peak", "Release RMS",
-        "Makeup", "Dry Mix", "Key HP Frequency", "Out Gain", "Key Stereo Diff", "Key HP Slope",
-        "Delta", "Bypass", "Peak Ratio", "Quality", "Meter Scale"
-    };
-
-    return isNamedParameter (index) ? names[index] : "";
 }
 
 } // namespace vantreel

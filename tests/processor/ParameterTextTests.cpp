@@ -1,6 +1,5 @@
 #include "CorlathAudioProcessor.h"
 #include "HostText.h"
-#include "ParameterMapping.h"
 #include "ParameterText.h"
 
 #include <gtest/gtest.h>
@@ -122,15 +121,6 @@ TEST (ValueToText, TableOfDisplayTexts)
 
     for (const auto& c : cases)
         EXPECT_EQ (textOf (c.index, c.value), c.expected) << "index " << c.index << ", value " << c.value;
-}
-
-TEST (ValueToText, MapLogRangeLiftsTheBottomAndClampsTheTop)
-{
-    EXPECT_GT (mapLogRange (0.0f, 30.0f, 400.0f), 30.0f);
-    EXPECT_LT (mapLogRange (0.0f, 30.0f, 400.0f), 30.01f);
-    EXPECT_EQ (mapLogRange (1.0f, 30.0f, 400.0f), 400.0f);
-    EXPECT_EQ (mapLogRange (-5.0f, 30.0f, 400.0f), 30.0f);
-    EXPECT_NEAR (mapLogRange (0.5f, 30.0f, 400.0f), std::sqrt (30.0 * 400.0), 0.01);
 }
 
 TEST (ParameterText, ProcessorTextsNamesAndUnknownIndices)

@@ -67,8 +67,10 @@ TEST (Processor, NewInstanceRunsProgramZero)
     EXPECT_FALSE (engine.bypassFlag);
 }
 
-TEST (Processor, MappingsIntoTheEngine)
+TEST (Processor, ParameterChangesReachTheEngine)
 {
+    // The mappings themselves are the parameter library's; here they arrive
+    // through setParameter and the block's hand-over.
     CorlathAudioProcessor processor;
     const auto& engine = processor.getEngine();
 
@@ -78,31 +80,9 @@ TEST (Processor, MappingsIntoTheEngine)
         flush (processor);
     };
 
-    const std::pair<float, double> ratios[] = { { 0.0f, 1.0 }, { 0.25f, 0.75 }, { 0.5f, 0.5 }, { 0.75f, 0.25 }, { 1.0f, 0.0 } };
-    for (auto [v, factor] : ratios)
-    {
-        set (ratioParam, v);
-        EXPECT_EQ (engine.ratioFactor, factor);
-    }
-
     set (thresholdParam, 1.0f);      EXPECT_EQ (engine.thresholdDb, -60.0);
-    set (peakCrestParam, 1.0f);      EXPECT_EQ (engine.detector.crestDb, 12.0);
-    set (attackParam, 0.0f);         EXPECT_EQ (engine.attackMs, 0.01);
-    set (attackParam, 1.0f);         EXPECT_EQ (engine.attackMs, 500.0);
-    set (releasePeakParam, 1.0f);    EXPECT_EQ (engine.releasePeakMs, 2000.0);
-    set (releaseRMSParam, 0.0f);     EXPECT_EQ (engine.releaseRMSMs, 5.0);
-    set (makeupParam, 0.25f);        EXPECT_NEAR (engine.makeupGain, std::pow (10.0, -15.0 / 20.0), 1e-12);
-    set (makeupParam, 1.0f);         EXPECT_NEAR (engine.makeupGain, std::pow (10.0, 18.0 / 20.0), 1e-12);
-    set (outGainParam, 0.0f);        EXPECT_NEAR (engine.outputGain, std::pow (10.0, -12.0 / 20.0), 1e-12);
-    set (keyStereoDiffParam, 0.3f);  EXPECT_EQ (engine.stereoDiffAmount, (double) 0.3f);
-
-    // Dry mix in single precision: about -60 dB just above 0, nothing at 0.
     set (dryMixParam, 0.0005f);      EXPECT_NEAR (engine.dryMixGain, std::pow (10.0, -59.97 / 20.0), 1e-8);
     set (dryMixParam, 0.0f);         EXPECT_EQ (engine.dryMixGain, 0.0);
-    set (dryMixParam, 1.0f);         EXPECT_EQ (engine.dryMixGain, 1.0);
-
-    set (keyHPFrequencyParam, 0.0f); EXPECT_EQ (engine.keyHPFrequencyHz, (double) mapLogRange (0.0f, 30.0f, 400.0f));
-    set (keyHPFrequencyParam, 1.0f); EXPECT_EQ (engine.keyHPFrequencyHz, 400.0);
 
     const std::pair<float, int> slopes[] = { { 0.0f, 0 }, { 0.05f, 0 }, { 0.1f, 1 }, { 0.2f, 2 }, { 0.3f, 3 }, { 0.333f, 3 } };
     for (auto [v, mode] : slopes)

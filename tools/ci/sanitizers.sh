@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sanitizer legs, each a build tree of its own in which every target (JUCE
 # included) is instrumented:
-#  - AddressSanitizer + UndefinedBehaviorSanitizer: engine, processor and
+#  - AddressSanitizer + UndefinedBehaviorSanitizer: engine, parameters, processor and
 #    host tests of both builds (the host tests load the instrumented plug-ins);
 #  - ThreadSanitizer: the threading tests of the processor, and of the plug-in
 #    binary in the test host (the plug-in instrumented too).
@@ -39,9 +39,9 @@ export TSAN_OPTIONS="halt_on_error=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 which=${1:-all}
 
 if [ "$which" = all ] || [ "$which" = asan ]; then
-    leg build-asan "address;undefined" '^(engine|processor|vst2|mono)$' \
-        engine_tests vantreel_processor_tests vantreel_processor_threading_tests vst2_host_tests \
-        vst2_threading_tests mono_processor_tests mono_host_tests alignment_tests
+    leg build-asan "address;undefined" '^(engine|parameters|processor|vst2|mono)$' \
+        engine_tests vantreel_parameters_tests vantreel_processor_tests vantreel_processor_threading_tests \
+        vst2_host_tests vst2_threading_tests mono_processor_tests mono_host_tests alignment_tests
 fi
 
 if [ "$which" = all ] || [ "$which" = tsan ]; then

@@ -15,6 +15,13 @@ namespace
         const double d = v;
         return d * d * d;
     }
+
+    // (1 - 2v)^2 of the lower makeup branch, in single precision.
+    float makeupLowerSquare (float v) noexcept
+    {
+        const float a = 1.0f - 2.0f * v;
+        return a * a;
+    }
 }
 
 float mapLogRange (float v, float lo, float hi) noexcept
@@ -42,9 +49,7 @@ double makeupGainFor (float v) noexcept
     if (v < 0.5f)
     {
         // The square is taken in float, then widened.
-        const float a = 1.0f - 2.0f * v;
-        const float squared = a * a;
-        db = makeupLowerFullScaleDb * (double) squared;
+        db = makeupLowerFullScaleDb * (double) makeupLowerSquare (v);
     }
     else
     {
@@ -57,16 +62,42 @@ double makeupGainFor (float v) noexcept
 double dryMixGainFor (float v) noexcept
 {
     // Single precision throughout, like the meter's dB conversion.
-    constexpr auto spanDb = (float) dryMixSpanDb;
-
     if (v > 0.0f)
-        return (double) std::exp ((v * spanDb - spanDb) * dbToGainFactorFloat);
+        return (double) std::exp (dryMixDbFloat (v) * dbToGainFactorFloat);
 
     return 0.0;
 }
 
 double keyHPFrequencyHzFor (float v) noexcept  { return (double) mapLogRange (v, keyHPMinHz, keyHPMaxHz); }
 double outputGainFor (float v) noexcept        { return std::exp (((double) v * outGainSpanDb - outGainOffsetDb) * dbToGainFactor); }
+
+float thresholdDbFloat (float v) noexcept { return v * (float) thresholdFullScaleDb; }
+float crestDbFloat (float v) noexcept     { return v * (float) peakCrestFullScaleDb; }
+float kneeDbFloat (float v) noexcept      { return v * (float) softKneeFullScaleDb; }
+float outGainDbFloat (float v) noexcept   { return v * (float) outGainSpanDb - (float) outGainOffsetDb; }
+
+float makeupDbFloat (float v) noexcept
+{
+    if (v < 0.5f)
+        return makeupLowerSquare (v) * (float) makeupLowerFullScaleDb;
+
+    return v * (float) makeupUpperSpanDb - (float) makeupUpperOffsetDb;
+}
+
+float dryMixDbFloat (float v) noexcept
+{
+    constexpr auto spanDb = (float) dryMixSpanDb;
+    return v * spanDb - spanDb;
+}
+
+KeyHPSlope keyHPSlopeNamedBy (double v) noexcept
+{
+    for (int slope = 0; slope < numKeyHPSlopes; ++slope)
+        if (v == (double) keyHPSlopeValues[slope])
+            return (KeyHPSlope) slope;
+
+    return numKeyHPSlopes;
+}
 
 void applyParameterToEngine (DynamicsEngine& engine, int index, float v) noexcept
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DynamicsEngine.h"
+#include "KeyFilter.h"
 
 namespace vantreel
 {
@@ -22,6 +23,22 @@ double makeupGainFor (float v) noexcept;
 double dryMixGainFor (float v) noexcept;
 double keyHPFrequencyHzFor (float v) noexcept;
 double outputGainFor (float v) noexcept;
+
+// The same levels in dB, all in single precision, as the editor's transfer
+// display draws them. The dry mix's is v * 60 - 60 also at 0, where the
+// engine's gain is 0.
+float thresholdDbFloat (float v) noexcept;
+float crestDbFloat (float v) noexcept;
+float kneeDbFloat (float v) noexcept;
+float makeupDbFloat (float v) noexcept;
+float dryMixDbFloat (float v) noexcept;
+float outGainDbFloat (float v) noexcept;
+
+// Key high-pass slope: the engine picks the mode from any value
+// (keyHPSlopeModeFor), but only the exact values of the slope selector
+// (keyHPSlopeValues, compared in double) name one; any other value gives
+// numKeyHPSlopes.
+KeyHPSlope keyHPSlopeNamedBy (double v) noexcept;
 
 // Converts one normalised value to its physical unit and hands it to the
 // engine's setter, which runs the update that depends on it. Runs on the
