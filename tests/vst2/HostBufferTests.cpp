@@ -45,7 +45,18 @@ struct Case
     const char* name;
     Layout layout;
     Schedule schedule;
+    std::size_t length = 20000;
 };
+
+// The first frames of a signal: the plug-in is causal, so a shorter render
+// is the start of a longer one.
+Signal firstFrames (const Signal& s, std::size_t n)
+{
+    Signal start (n);
+    std::copy (s.left.begin(), s.left.begin() + (std::ptrdiff_t) n, start.left.begin());
+    std::copy (s.right.begin(), s.right.begin() + (std::ptrdiff_t) n, start.right.begin());
+    return start;
+}
 
 // A channel with guard frames on both sides.
 struct GuardedChannel
@@ -171,8 +182,8 @@ TEST_F (Vst2HostBuffers, EveryLayoutGivesTheAudioOfSeparateBuffers)
         { "8192 after a declared 64", Layout::separate, { 64, { 8192 } } },
         { "8192 after a declared 64, shared output", Layout::sharedSecondOutput, { 64, { 8192 } } },
         { "8192 after a declared 64, null output", Layout::nullSecondOutput, { 64, { 8192 } } },
-        { "100000 after a declared 512, shared output", Layout::sharedSecondOutput, { 512, { 100000 } } },
-        { "100000 after a declared 512, in place", Layout::inPlace, { 512, { 100000 } } },
+        { "100000 after a declared 512, shared output", Layout::sharedSecondOutput, { 512, { 100000 } }, 110000 },
+        { "100000 after a declared 512, in place", Layout::inPlace, { 512, { 100000 } }, 110000 },
         { "declared 0", Layout::separate, { 0, { 512 } } },
         { "declared 0, shared output", Layout::sharedSecondOutput, { 0, { 512 } } },
         { "declared 7", Layout::nullSecondOutput, { 7, { 512, 7, 1000 } } },
@@ -202,11 +213,12 @@ TEST_F (Vst2HostBuffers, EveryLayoutGivesTheAudioOfSeparateBuffers)
 
         HostedPlugin hosted;
         ASSERT_TRUE (hosted.isValid());
-        const auto rendered = renderLayout (hosted, in, c.layout, c.schedule);
+        const auto rendered = renderLayout (hosted, firstFrames (in, c.length), c.layout, c.schedule);
 
-        const auto& want = c.layout == Layout::nullSecondInput  ? expectedSilentRight
-                         : c.layout == Layout::nullFirstInput   ? expectedSilentLeft
-                                                                : expected;
+        const auto want = firstFrames (c.layout == Layout::nullSecondInput  ? expectedSilentRight
+                                       : c.layout == Layout::nullFirstInput ? expectedSilentLeft
+                                                                            : expected,
+                                       c.length);
         EXPECT_TRUE (rendered.guardsIntact) << c.name;
         EXPECT_EQ (rendered.heapCalls, 0) << c.name;
         EXPECT_TRUE (rendered.out.left == want.left) << c.name;

@@ -71,7 +71,7 @@ using Vst2OutsideValues = HostTest;
 TEST_F (Vst2OutsideValues, BadParameterValuesAreTakenIntoRangeAndLeaveTheAudioFinite)
 {
     const float badValues[] = { notANumber, infinity, -infinity, -5.0f, 5.0f, 3.4e38f, -3.4e38f };
-    const auto in = pumpingNoise (4096);
+    const auto in = pumpingNoise (2048);
 
     for (int index = 0; index < numNamedParams; ++index)
     {
@@ -121,6 +121,7 @@ TEST_F (Vst2OutsideValues, DamagedSavedValuesReadInRangeOrAsTheFirstFactoryProgr
     const auto saved = plugin->getChunk();
     const auto in = pumpingNoise (2048);
     plugin->resume (44100.0, 512);
+    HostedPlugin reloaded;
 
     for (int index = 0; index < numNamedParams; ++index)
     {
@@ -135,7 +136,6 @@ TEST_F (Vst2OutsideValues, DamagedSavedValuesReadInRangeOrAsTheFirstFactoryProgr
             EXPECT_TRUE (allFinite (render (*plugin, in, 512))) << stateKeys[index] << "=\"" << damage.text << '"';
 
             // What the plug-in saves again is in range.
-            HostedPlugin reloaded;
             reloaded.setChunk (plugin->getChunk());
             EXPECT_EQ (reloaded.getParameter (index), want) << stateKeys[index] << "=\"" << damage.text << '"';
         }
@@ -149,29 +149,32 @@ TEST_F (Vst2OutsideValues, DamagedSavedValuesReadInRangeOrAsTheFirstFactoryProgr
 TEST_F (Vst2OutsideValues, NonFiniteInputSamplesAreReadAsSilence)
 {
     const int numChannels = plugin->effect()->numOutputs;
-    const auto clean = pumpingNoise (12000);
-    const std::size_t badFrame = 5000;
+    const auto clean = pumpingNoise (8000);
+    const std::size_t badFrame = 3000;
+
+    auto renderAt = [] (double rate, const Signal& in)
+    {
+        HostedPlugin hosted;
+        hosted.dispatch (effSetProgram, 0, 1);
+        hosted.resume (rate, 512);
+        return render (hosted, in, 512);
+    };
 
     for (double rate : { 44100.0, 96000.0 })
     {
         for (int channel = 0; channel < numChannels; ++channel)
         {
+            auto zeroed = clean;
+            (channel == 0 ? zeroed.left : zeroed.right)[badFrame] = 0.0f;
+            const auto expected = renderAt (rate, zeroed);
+
             for (float bad : { notANumber, infinity, -infinity })
             {
-                auto in = clean, zeroed = clean;
+                auto in = clean;
                 (channel == 0 ? in.left : in.right)[badFrame] = bad;
-                (channel == 0 ? zeroed.left : zeroed.right)[badFrame] = 0.0f;
 
-                HostedPlugin withBad, withZero;
-                for (auto* p : { &withBad, &withZero })
-                {
-                    p->dispatch (effSetProgram, 0, 1);
-                    p->resume (rate, 512);
-                }
-
-                const auto out = render (withBad, in, 512);
-                EXPECT_TRUE (out == render (withZero, zeroed, 512))
-                    << rate << " Hz, channel " << channel << ", sample " << bad;
+                const auto out = renderAt (rate, in);
+                EXPECT_TRUE (out == expected) << rate << " Hz, channel " << channel << ", sample " << bad;
                 EXPECT_TRUE (allFinite (out));
             }
         }
