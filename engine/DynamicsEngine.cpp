@@ -169,54 +169,54 @@ void DynamicsEngine::setPeakFollowsRatio (bool follows) noexcept
 // dot products' kernel set chosen on every call.
 struct DynamicsEngine::FrameOperations
 {
-    template <template <bool, int, class> class FrameSteps, bool oversampled, class Io>
-    static void frame (DynamicsEngine& e, Io io, double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept
+    template <int numChannels, bool oversampled>
+    static void frame (DynamicsEngine& e, FrameSamples<numChannels> io, double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept
     {
-        if (e.preciseMode != 0) Schedule<FrameSteps<oversampled, 4, simd::RunTimeKernels>>::runFrame (e, io, gainOut);
-        else                    Schedule<FrameSteps<oversampled, 2, simd::RunTimeKernels>>::runFrame (e, io, gainOut);
+        if (e.preciseMode != 0) Schedule<FrameSteps<numChannels, oversampled, 4, simd::RunTimeKernels>>::runFrame (e, io, gainOut);
+        else                    Schedule<FrameSteps<numChannels, oversampled, 2, simd::RunTimeKernels>>::runFrame (e, io, gainOut);
 
         *peakGainDbOut = e.detector.peakGainDb;
         *rmsGainDbOut = e.detector.rmsGainDb;
     }
 
-    template <template <bool, int, class> class FrameSteps, class Io>
-    static void keySample (DynamicsEngine& e, Io io, double* gainOut, double noise) noexcept
+    template <int numChannels>
+    static void keySample (DynamicsEngine& e, FrameSamples<numChannels> io, double* gainOut, double noise) noexcept
     {
-        if (e.preciseMode != 0) Schedule<FrameSteps<false, 4, simd::RunTimeKernels>>::runKeySample (e, io, gainOut, noise);
-        else                    Schedule<FrameSteps<false, 2, simd::RunTimeKernels>>::runKeySample (e, io, gainOut, noise);
+        if (e.preciseMode != 0) Schedule<FrameSteps<numChannels, false, 4, simd::RunTimeKernels>>::runKeySample (e, io, gainOut, noise);
+        else                    Schedule<FrameSteps<numChannels, false, 2, simd::RunTimeKernels>>::runKeySample (e, io, gainOut, noise);
     }
 };
 
 void DynamicsEngine::processSample (double& left, double& right, double* gainOut,
                                     double* peakGainDbOut, double* rmsGainDbOut) noexcept
 {
-    FrameOperations::frame<StereoSteps, false> (*this, StereoSample { left, right }, gainOut, peakGainDbOut, rmsGainDbOut);
+    FrameOperations::frame<2, false> (*this, FrameSamples<2> { { &left, &right } }, gainOut, peakGainDbOut, rmsGainDbOut);
 }
 
 void DynamicsEngine::processSampleOversampled (double& left, double& right, double* gainOut,
                                                double* peakGainDbOut, double* rmsGainDbOut) noexcept
 {
-    FrameOperations::frame<StereoSteps, true> (*this, StereoSample { left, right }, gainOut, peakGainDbOut, rmsGainDbOut);
+    FrameOperations::frame<2, true> (*this, FrameSamples<2> { { &left, &right } }, gainOut, peakGainDbOut, rmsGainDbOut);
 }
 
 void DynamicsEngine::processKeyAndGain (double& left, double& right, double* gainOut, double noise) noexcept
 {
-    FrameOperations::keySample<StereoSteps> (*this, StereoSample { left, right }, gainOut, noise);
+    FrameOperations::keySample<2> (*this, FrameSamples<2> { { &left, &right } }, gainOut, noise);
 }
 
 void DynamicsEngine::processSample (double& x, double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept
 {
-    FrameOperations::frame<MonoSteps, false> (*this, MonoSample { x }, gainOut, peakGainDbOut, rmsGainDbOut);
+    FrameOperations::frame<1, false> (*this, FrameSamples<1> { { &x } }, gainOut, peakGainDbOut, rmsGainDbOut);
 }
 
 void DynamicsEngine::processSampleOversampled (double& x, double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept
 {
-    FrameOperations::frame<MonoSteps, true> (*this, MonoSample { x }, gainOut, peakGainDbOut, rmsGainDbOut);
+    FrameOperations::frame<1, true> (*this, FrameSamples<1> { { &x } }, gainOut, peakGainDbOut, rmsGainDbOut);
 }
 
 void DynamicsEngine::processKeyAndGain (double& x, double* gainOut, double noise) noexcept
 {
-    FrameOperations::keySample<MonoSteps> (*this, MonoSample { x }, gainOut, noise);
+    FrameOperations::keySample<1> (*this, FrameSamples<1> { { &x } }, gainOut, noise);
 }
 
 } // namespace vantreel

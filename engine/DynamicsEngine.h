@@ -161,9 +161,8 @@ private:
 
     // The steps of a frame and the two orders they run in (DynamicsEngineSteps.h),
     // and the public operations' choice of steps by detection and kernel set.
-    template <bool oversampled, int factor, class Kernels> struct StereoSteps;
-    template <bool oversampled, int factor, class Kernels> struct MonoSteps;
-    template <class FrameSteps> struct Schedule;
+    template <int numChannels, bool oversampled, int factor, class Kernels> struct FrameSteps;
+    template <class Kind> struct Schedule;
     struct FrameOperations;
     struct BlockOperations;
 

@@ -38,24 +38,24 @@ namespace vantreel
 // every set (no contraction into fused multiply-adds, see CMakeLists.txt).
 struct DynamicsEngine::BlockOperations
 {
-    template <template <bool, int, class> class FrameSteps, bool oversampled, int factor>
+    template <int numChannels, bool oversampled, int factor>
     struct ForKernels
     {
-        template <class Kernels, class Io>
+        using Io = HostBuffers<numChannels>;
+
+        template <class Kernels>
         static VANTREEL_FORCE_INLINE void run (DynamicsEngine& e, Io io, int numFrames, double* gainOut) noexcept
         {
-            Schedule<FrameSteps<oversampled, factor, Kernels>>::runBlock (e, io, numFrames, gainOut);
+            Schedule<FrameSteps<numChannels, oversampled, factor, Kernels>>::runBlock (e, io, numFrames, gainOut);
         }
 
        #if VANTREEL_HAS_AVX_KERNELS
-        template <class Io>
         __attribute__ ((target ("avx512f"), flatten))
         static void avx512 (DynamicsEngine& e, Io io, int numFrames, double* gainOut) noexcept
         {
             run<simd::Avx512Kernels> (e, io, numFrames, gainOut);
         }
 
-        template <class Io>
         __attribute__ ((target ("avx"), flatten))
         static void avx (DynamicsEngine& e, Io io, int numFrames, double* gainOut) noexcept
         {
@@ -63,7 +63,6 @@ struct DynamicsEngine::BlockOperations
         }
        #endif
 
-        template <class Io>
         static void sse2 (DynamicsEngine& e, Io io, int numFrames, double* gainOut) noexcept
         {
            #if VANTREEL_HAS_SSE2
@@ -73,14 +72,12 @@ struct DynamicsEngine::BlockOperations
            #endif
         }
 
-        template <class Io>
         static void portable (DynamicsEngine& e, Io io, int numFrames, double* gainOut) noexcept
         {
             run<simd::RunTimeKernels> (e, io, numFrames, gainOut);
         }
 
         // The one for the active kernel set.
-        template <class Io>
         static void active (DynamicsEngine& e, Io io, int numFrames, double* gainOut) noexcept
         {
             switch (simd::activeKernels)
@@ -100,15 +97,15 @@ struct DynamicsEngine::BlockOperations
         }
     };
 
-    template <template <bool, int, class> class FrameSteps, bool oversampled, class Io>
-    static void block (DynamicsEngine& e, Io io, int numFrames,
+    template <int numChannels, bool oversampled>
+    static void block (DynamicsEngine& e, HostBuffers<numChannels> io, int numFrames,
                        double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept
     {
         if (numFrames <= 0)
             return;
 
-        if (e.preciseMode != 0) ForKernels<FrameSteps, oversampled, 4>::active (e, io, numFrames, gainOut);
-        else                    ForKernels<FrameSteps, oversampled, 2>::active (e, io, numFrames, gainOut);
+        if (e.preciseMode != 0) ForKernels<numChannels, oversampled, 4>::active (e, io, numFrames, gainOut);
+        else                    ForKernels<numChannels, oversampled, 2>::active (e, io, numFrames, gainOut);
 
         *peakGainDbOut = e.detector.peakGainDb;
         *rmsGainDbOut = e.detector.rmsGainDb;
@@ -118,25 +115,25 @@ struct DynamicsEngine::BlockOperations
 void DynamicsEngine::processBlock (float* left, float* right, int numFrames,
                                    double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept
 {
-    BlockOperations::block<StereoSteps, false> (*this, StereoBuffers { left, right }, numFrames, gainOut, peakGainDbOut, rmsGainDbOut);
+    BlockOperations::block<2, false> (*this, HostBuffers<2> { { left, right } }, numFrames, gainOut, peakGainDbOut, rmsGainDbOut);
 }
 
 void DynamicsEngine::processBlockOversampled (float* left, float* right, int numFrames,
                                               double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept
 {
-    BlockOperations::block<StereoSteps, true> (*this, StereoBuffers { left, right }, numFrames, gainOut, peakGainDbOut, rmsGainDbOut);
+    BlockOperations::block<2, true> (*this, HostBuffers<2> { { left, right } }, numFrames, gainOut, peakGainDbOut, rmsGainDbOut);
 }
 
 void DynamicsEngine::processBlock (float* samples, int numFrames,
                                    double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept
 {
-    BlockOperations::block<MonoSteps, false> (*this, MonoBuffer { samples }, numFrames, gainOut, peakGainDbOut, rmsGainDbOut);
+    BlockOperations::block<1, false> (*this, HostBuffers<1> { { samples } }, numFrames, gainOut, peakGainDbOut, rmsGainDbOut);
 }
 
 void DynamicsEngine::processBlockOversampled (float* samples, int numFrames,
                                               double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept
 {
-    BlockOperations::block<MonoSteps, true> (*this, MonoBuffer { samples }, numFrames, gainOut, peakGainDbOut, rmsGainDbOut);
+    BlockOperations::block<1, true> (*this, HostBuffers<1> { { samples } }, numFrames, gainOut, peakGainDbOut, rmsGainDbOut);
 }
 
 } // namespace vantreel

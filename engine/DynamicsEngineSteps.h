@@ -16,38 +16,22 @@ namespace vantreel
 // Where a frame's samples come from and go to: the host's single-precision
 // buffers for the block operations (frame n at index n), the caller's
 // doubles for the frame operations (one frame, in place).
-struct StereoBuffers
+template <int numChannels>
+struct HostBuffers
 {
-    float* left;
-    float* right;
+    float* channels[numChannels];
 
-    VANTREEL_FORCE_INLINE void read (int n, double& l, double& r) const noexcept { l = left[n]; r = right[n]; }
-    VANTREEL_FORCE_INLINE void write (int n, double l, double r) const noexcept { left[n] = (float) l; right[n] = (float) r; }
+    VANTREEL_FORCE_INLINE double read (int n, int c) const noexcept { return channels[c][n]; }
+    VANTREEL_FORCE_INLINE void write (int n, int c, double x) const noexcept { channels[c][n] = (float) x; }
 };
 
-struct StereoSample
+template <int numChannels>
+struct FrameSamples
 {
-    double& left;
-    double& right;
+    double* samples[numChannels];
 
-    VANTREEL_FORCE_INLINE void read (int, double& l, double& r) const noexcept { l = left; r = right; }
-    VANTREEL_FORCE_INLINE void write (int, double l, double r) const noexcept { left = l; right = r; }
-};
-
-struct MonoBuffer
-{
-    float* samples;
-
-    VANTREEL_FORCE_INLINE void read (int n, double& x) const noexcept { x = samples[n]; }
-    VANTREEL_FORCE_INLINE void write (int n, double x) const noexcept { samples[n] = (float) x; }
-};
-
-struct MonoSample
-{
-    double& x;
-
-    VANTREEL_FORCE_INLINE void read (int, double& value) const noexcept { value = x; }
-    VANTREEL_FORCE_INLINE void write (int, double value) const noexcept { x = value; }
+    VANTREEL_FORCE_INLINE double read (int, int c) const noexcept { return *samples[c]; }
+    VANTREEL_FORCE_INLINE void write (int, int c, double x) const noexcept { *samples[c] = x; }
 };
 
 // What the steps share while frames run: the engine, the samples' way in and
@@ -64,14 +48,19 @@ struct FramePass
     double levelDb = 0.0, gainDb = 0.0;
 };
 
-// The steps of the two-channel frame. The key path reads the frame, brings
-// it to the key rate (oversampled: the halfband up-samplers) and forms each
-// key sample's key pair and sub-sample keys; the output path decimates each
-// key sample's sub-sample gains, forms the delta of the aligned audio, brings
-// it back to the host rate and mixes it with the delayed dry signal.
-template <bool isOversampled, int detectionFactor, class KernelSet>
-struct DynamicsEngine::StereoSteps
+// The steps of a frame of one or two channels. The key path reads the frame,
+// brings it to the key rate (oversampled: the halfband up-samplers) and forms
+// each key sample's key (two channels: the key pair from mid and side; one:
+// the sample is its own key) and its sub-sample keys. The output path
+// decimates each key sample's sub-sample gains, forms the delta of the
+// aligned audio, brings it back to the host rate and mixes it with the
+// delayed dry signal.
+template <int channels, bool isOversampled, int detectionFactor, class KernelSet>
+struct DynamicsEngine::FrameSteps
 {
+    static_assert (channels == 1 || channels == 2);
+
+    static constexpr int numChannels = channels;
     static constexpr bool oversampled = isOversampled;
     static constexpr int factor = detectionFactor;
     static constexpr int keySamplesPerFrame = oversampled ? 2 : 1;
@@ -79,28 +68,62 @@ struct DynamicsEngine::StereoSteps
 
     struct KeySample
     {
-        double left, right;   // the audio at the key rate, the delta once formed
-        double keyA, keyB;
-        double subKeysA[factor], subKeysB[factor], subGains[factor];
+        double audio[numChannels];   // at the key rate, the delta once formed
+        double keys[numChannels];
+        double subKeys[numChannels][factor];
+        double subGains[factor];
     };
 
     struct Frame
     {
         int index;
-        double noise, dryLeft, dryRight;
+        double noise;
+        double dry[numChannels];
         KeySample key[keySamplesPerFrame];
     };
 
-    static VANTREEL_FORCE_INLINE double levelOf (const KeySample& k, int sub) noexcept
+    template <class Fn>
+    static VANTREEL_FORCE_INLINE void forEachChannel (const Fn& fn) noexcept
     {
-        return DetectorCore::levelOf (k.subKeysA[sub], k.subKeysB[sub]);
+        schedule::runEach<numChannels> (fn);
     }
 
-    // processKeyAndGain's key-rate sample pair, in and out of a key sample.
+    // The two-channel delay line's exchange, its right side unused by one channel.
+    static VANTREEL_FORCE_INLINE void exchange (DelayLine& delay, double (&x)[numChannels]) noexcept
+    {
+        if constexpr (numChannels == 2)
+        {
+            delay.process (x[0], x[1]);
+        }
+        else
+        {
+            double unusedRight = 0.0;
+            delay.process (x[0], unusedRight);
+        }
+    }
+
+    // The level the detector hears in one sub-sample: the larger signed key
+    // of a pair.
+    static VANTREEL_FORCE_INLINE double levelOf (const KeySample& k, int sub) noexcept
+    {
+        if constexpr (numChannels == 2)
+            return DetectorCore::levelOf (k.subKeys[0][sub], k.subKeys[1][sub]);
+        else
+            return k.subKeys[0][sub];
+    }
+
+    // processKeyAndGain's key-rate samples, in and out of a key sample.
     template <class Io>
-    static VANTREEL_FORCE_INLINE void readKeySample (const Io& io, KeySample& k) noexcept { io.read (0, k.left, k.right); }
+    static VANTREEL_FORCE_INLINE void readKeySample (const Io& io, KeySample& k) noexcept
+    {
+        forEachChannel ([&] (auto c) VANTREEL_FORCE_INLINE_LAMBDA { k.audio[c] = io.read (0, c); });
+    }
+
     template <class Io>
-    static VANTREEL_FORCE_INLINE void writeKeySample (const Io& io, const KeySample& k) noexcept { io.write (0, k.left, k.right); }
+    static VANTREEL_FORCE_INLINE void writeKeySample (const Io& io, const KeySample& k) noexcept
+    {
+        forEachChannel ([&] (auto c) VANTREEL_FORCE_INLINE_LAMBDA { io.write (0, c, k.audio[c]); });
+    }
 
     struct ReadFrame
     {
@@ -108,36 +131,29 @@ struct DynamicsEngine::StereoSteps
         static VANTREEL_FORCE_INLINE void run (Pass& p, Frame& f) noexcept
         {
             f.noise = p.engine.nextNoise();
-            p.io.read (f.index, f.dryLeft, f.dryRight);
 
-            if constexpr (! oversampled)
+            forEachChannel ([&] (auto c) VANTREEL_FORCE_INLINE_LAMBDA
             {
-                f.key[0].left = f.dryLeft;
-                f.key[0].right = f.dryRight;
-            }
+                f.dry[c] = p.io.read (f.index, c);
+
+                if constexpr (! oversampled)
+                    f.key[0].audio[c] = f.dry[c];
+            });
         }
     };
 
-    struct UpsampleLeft
+    template <int channel>
+    struct Upsample
     {
         template <class Pass>
         static VANTREEL_FORCE_INLINE void run (Pass& p, Frame& f) noexcept
         {
-            p.engine.upsamplers[0].template upsample<Kernels> (f.dryLeft, &f.key[0].left, &f.key[1].left);
+            p.engine.upsamplers[channel].template upsample<Kernels> (f.dry[channel], &f.key[0].audio[channel], &f.key[1].audio[channel]);
         }
     };
 
-    struct UpsampleRight
-    {
-        template <class Pass>
-        static VANTREEL_FORCE_INLINE void run (Pass& p, Frame& f) noexcept
-        {
-            p.engine.upsamplers[1].template upsample<Kernels> (f.dryRight, &f.key[0].right, &f.key[1].right);
-        }
-    };
-
-    // Mid and side plus noise, high-passed; the side weighted by the stereo
-    // difference amount.
+    // Two channels: mid and side plus noise, high-passed, the side weighted
+    // by the stereo difference amount.
     template <int keySample>
     struct FilterKey
     {
@@ -146,15 +162,23 @@ struct DynamicsEngine::StereoSteps
         {
             DynamicsEngine& e = p.engine;
             KeySample& k = f.key[keySample];
-            const double mid = (k.right + k.left) * 0.5 + f.noise;
-            const double side = (k.left - k.right) * 0.5 + f.noise;
 
-            double keyMid, keySide;
-            filterKey (e.keyFilterSections, e.keyHPSlopeMode, mid, side, keyMid, keySide);
+            if constexpr (numChannels == 2)
+            {
+                const double mid = (k.audio[1] + k.audio[0]) * 0.5 + f.noise;
+                const double side = (k.audio[0] - k.audio[1]) * 0.5 + f.noise;
 
-            keySide = keySide * e.stereoDiffAmount;
-            k.keyA = keyMid - keySide;
-            k.keyB = keySide + keyMid;
+                double keyMid, keySide;
+                filterKey (e.keyFilterSections, e.keyHPSlopeMode, mid, side, keyMid, keySide);
+
+                keySide = keySide * e.stereoDiffAmount;
+                k.keys[0] = keyMid - keySide;
+                k.keys[1] = keySide + keyMid;
+            }
+            else
+            {
+                k.keys[0] = filterKey (e.keyFilterSections, e.keyHPSlopeMode, k.audio[0] + f.noise);
+            }
         }
     };
 
@@ -165,7 +189,11 @@ struct DynamicsEngine::StereoSteps
         static VANTREEL_FORCE_INLINE void run (Pass& p, Frame& f) noexcept
         {
             KeySample& k = f.key[keySample];
-            p.engine.detector.template interpolateKeys<factor> (k.keyA, k.keyB, k.subKeysA, k.subKeysB);
+
+            if constexpr (numChannels == 2)
+                p.engine.detector.template interpolateKeys<factor> (k.keys[0], k.keys[1], k.subKeys[0], k.subKeys[1]);
+            else
+                p.engine.detector.template interpolateKey<factor> (k.keys[0], k.subKeys[0]);
         }
     };
 
@@ -179,32 +207,21 @@ struct DynamicsEngine::StereoSteps
         {
             KeySample& k = f.key[keySample];
             p.engine.detector.template decimateGains<factor, Kernels> (k.subGains, &p.gain);
-            p.engine.alignDelay.process (k.left, k.right);
-            k.right = p.gain * k.right - k.right;
-            k.left = p.gain * k.left - k.left;
+            exchange (p.engine.alignDelay, k.audio);
+            forEachChannel ([&] (auto c) VANTREEL_FORCE_INLINE_LAMBDA { k.audio[c] = p.gain * k.audio[c] - k.audio[c]; });
         }
     };
 
     // The delta back at the host rate, in key[0].
-    struct DownsampleLeft
+    template <int channel>
+    struct Downsample
     {
         template <class Pass>
         static VANTREEL_FORCE_INLINE void run (Pass& p, Frame& f) noexcept
         {
-            double deltaLeft;
-            p.engine.downsamplers[0].template downsample<Kernels> (f.key[0].left, f.key[1].left, &deltaLeft);
-            f.key[0].left = deltaLeft;
-        }
-    };
-
-    struct DownsampleRight
-    {
-        template <class Pass>
-        static VANTREEL_FORCE_INLINE void run (Pass& p, Frame& f) noexcept
-        {
-            double deltaRight;
-            p.engine.downsamplers[1].template downsample<Kernels> (f.key[0].right, f.key[1].right, &deltaRight);
-            f.key[0].right = deltaRight;
+            double delta;
+            p.engine.downsamplers[channel].template downsample<Kernels> (f.key[0].audio[channel], f.key[1].audio[channel], &delta);
+            f.key[0].audio[channel] = delta;
         }
     };
 
@@ -218,171 +235,47 @@ struct DynamicsEngine::StereoSteps
             // At the plain rates the alignment ring's second exchange of the
             // frame, with the same input: the dry signal comes back after 8
             // samples, not 16.
-            if constexpr (oversampled)
-                e.dryDelay.process (f.dryLeft, f.dryRight);
-            else
-                e.alignDelay.process (f.dryLeft, f.dryRight);
+            exchange (oversampled ? e.dryDelay : e.alignDelay, f.dry);
 
-            p.io.write (f.index, e.mix (f.dryLeft, f.key[0].left), e.mix (f.dryRight, f.key[0].right));
+            forEachChannel ([&] (auto c) VANTREEL_FORCE_INLINE_LAMBDA { p.io.write (f.index, c, e.mix (f.dry[c], f.key[0].audio[c])); });
         }
     };
 
-    // The parts in the order one frame needs them. Oversampled, the four
-    // halfband filters are the heaviest work and each gets a part of its own;
-    // at the plain rates there is only the key filter and interpolation ahead
-    // of the chain and the decimation and mix behind it.
-    using KeyPath = std::conditional_t<oversampled,
-        schedule::Steps<schedule::Together<ReadFrame, UpsampleLeft>, UpsampleRight,
-                        FilterKey<0>, InterpolateKeys<0>, FilterKey<1>, InterpolateKeys<1>>,
-        schedule::Steps<schedule::Together<ReadFrame, FilterKey<0>>, InterpolateKeys<0>>>;
+    // The parts in the order one frame needs them. Oversampled, the halfband
+    // filters are the heaviest work and each gets a part of its own, but the
+    // last down-sampler shares one with the mix, which needs its result at
+    // once; at the plain rates there is only the key filter and
+    // interpolation ahead of the chain and the decimation and mix behind it.
+    using KeyPath = std::conditional_t<! oversampled,
+        schedule::Steps<schedule::Together<ReadFrame, FilterKey<0>>, InterpolateKeys<0>>,
+        std::conditional_t<numChannels == 2,
+            schedule::Steps<schedule::Together<ReadFrame, Upsample<0>>, Upsample<1>,
+                            FilterKey<0>, InterpolateKeys<0>, FilterKey<1>, InterpolateKeys<1>>,
+            schedule::Steps<schedule::Together<ReadFrame, Upsample<0>>,
+                            FilterKey<0>, InterpolateKeys<0>, FilterKey<1>, InterpolateKeys<1>>>>;
 
-    using OutputPath = std::conditional_t<oversampled,
-        schedule::Steps<DecimateAndFormDelta<0>, DecimateAndFormDelta<1>, DownsampleLeft,
-                        schedule::Together<DownsampleRight, DelayDryAndMix>>,
-        schedule::Steps<DecimateAndFormDelta<0>, DelayDryAndMix>>;
+    using OutputPath = std::conditional_t<! oversampled,
+        schedule::Steps<DecimateAndFormDelta<0>, DelayDryAndMix>,
+        std::conditional_t<numChannels == 2,
+            schedule::Steps<DecimateAndFormDelta<0>, DecimateAndFormDelta<1>, Downsample<0>,
+                            schedule::Together<Downsample<1>, DelayDryAndMix>>,
+            schedule::Steps<DecimateAndFormDelta<0>, DecimateAndFormDelta<1>,
+                            schedule::Together<Downsample<0>, DelayDryAndMix>>>>;
 };
 
-// The one-channel frame: the sample is its own key. As the stereo frame, with
-// one up-sampler and one down-sampler; the down-sampler and the mix share the
-// last part, as the mix needs its result at once.
-template <bool isOversampled, int detectionFactor, class KernelSet>
-struct DynamicsEngine::MonoSteps
-{
-    static constexpr bool oversampled = isOversampled;
-    static constexpr int factor = detectionFactor;
-    static constexpr int keySamplesPerFrame = oversampled ? 2 : 1;
-    using Kernels = KernelSet;
-
-    struct KeySample
-    {
-        double audio;   // the sample at the key rate, the delta once formed
-        double key;
-        double subKeys[factor], subGains[factor];
-    };
-
-    struct Frame
-    {
-        int index;
-        double noise, dry;
-        KeySample key[keySamplesPerFrame];
-    };
-
-    static VANTREEL_FORCE_INLINE double levelOf (const KeySample& k, int sub) noexcept
-    {
-        return k.subKeys[sub];
-    }
-
-    template <class Io>
-    static VANTREEL_FORCE_INLINE void readKeySample (const Io& io, KeySample& k) noexcept { io.read (0, k.audio); }
-    template <class Io>
-    static VANTREEL_FORCE_INLINE void writeKeySample (const Io& io, const KeySample& k) noexcept { io.write (0, k.audio); }
-
-    struct ReadFrame
-    {
-        template <class Pass>
-        static VANTREEL_FORCE_INLINE void run (Pass& p, Frame& f) noexcept
-        {
-            f.noise = p.engine.nextNoise();
-            p.io.read (f.index, f.dry);
-
-            if constexpr (! oversampled)
-                f.key[0].audio = f.dry;
-        }
-    };
-
-    struct Upsample
-    {
-        template <class Pass>
-        static VANTREEL_FORCE_INLINE void run (Pass& p, Frame& f) noexcept
-        {
-            p.engine.upsamplers[0].template upsample<Kernels> (f.dry, &f.key[0].audio, &f.key[1].audio);
-        }
-    };
-
-    template <int keySample>
-    struct FilterKey
-    {
-        template <class Pass>
-        static VANTREEL_FORCE_INLINE void run (Pass& p, Frame& f) noexcept
-        {
-            DynamicsEngine& e = p.engine;
-            KeySample& k = f.key[keySample];
-            k.key = filterKey (e.keyFilterSections, e.keyHPSlopeMode, k.audio + f.noise);
-        }
-    };
-
-    template <int keySample>
-    struct InterpolateKeys
-    {
-        template <class Pass>
-        static VANTREEL_FORCE_INLINE void run (Pass& p, Frame& f) noexcept
-        {
-            KeySample& k = f.key[keySample];
-            p.engine.detector.template interpolateKey<factor> (k.key, k.subKeys);
-        }
-    };
-
-    template <int keySample>
-    struct DecimateAndFormDelta
-    {
-        template <class Pass>
-        static VANTREEL_FORCE_INLINE void run (Pass& p, Frame& f) noexcept
-        {
-            KeySample& k = f.key[keySample];
-            p.engine.detector.template decimateGains<factor, Kernels> (k.subGains, &p.gain);
-
-            double unusedRight = 0.0;
-            p.engine.alignDelay.process (k.audio, unusedRight);
-            k.audio = p.gain * k.audio - k.audio;
-        }
-    };
-
-    struct DownsampleDelayDryAndMix
-    {
-        template <class Pass>
-        static VANTREEL_FORCE_INLINE void run (Pass& p, Frame& f) noexcept
-        {
-            DynamicsEngine& e = p.engine;
-            double delta = f.key[0].audio;
-            double unusedRight = 0.0;
-
-            if constexpr (oversampled)
-            {
-                e.downsamplers[0].template downsample<Kernels> (f.key[0].audio, f.key[1].audio, &delta);
-                e.dryDelay.process (f.dry, unusedRight);
-            }
-            else
-            {
-                e.alignDelay.process (f.dry, unusedRight);   // the ring's second exchange of the frame
-            }
-
-            p.io.write (f.index, e.mix (f.dry, delta));
-        }
-    };
-
-    using KeyPath = std::conditional_t<oversampled,
-        schedule::Steps<schedule::Together<ReadFrame, Upsample>,
-                        FilterKey<0>, InterpolateKeys<0>, FilterKey<1>, InterpolateKeys<1>>,
-        schedule::Steps<schedule::Together<ReadFrame, FilterKey<0>>, InterpolateKeys<0>>>;
-
-    using OutputPath = std::conditional_t<oversampled,
-        schedule::Steps<DecimateAndFormDelta<0>, DecimateAndFormDelta<1>, DownsampleDelayDryAndMix>,
-        schedule::Steps<DecimateAndFormDelta<0>, DownsampleDelayDryAndMix>>;
-};
-
-// The frame's steps (StereoSteps or MonoSteps) in the engine's two orders.
-template <class FrameSteps>
+// The steps of one kind of frame (a FrameSteps) in the engine's two orders.
+template <class Kind>
 struct DynamicsEngine::Schedule
 {
-    using Frame = typename FrameSteps::Frame;
-    using KeyPath = typename FrameSteps::KeyPath;
-    using OutputPath = typename FrameSteps::OutputPath;
-    static constexpr int factor = FrameSteps::factor;
+    using Frame = typename Kind::Frame;
+    using KeyPath = typename Kind::KeyPath;
+    using OutputPath = typename Kind::OutputPath;
+    static constexpr int factor = Kind::factor;
 
     // Each sub-sample's gain in three pieces: the logarithm, the smoothing
     // and the exponential.
     static constexpr int piecesPerGain = 3;
-    static constexpr int numChainPieces = piecesPerGain * factor * FrameSteps::keySamplesPerFrame;
+    static constexpr int numChainPieces = piecesPerGain * factor * Kind::keySamplesPerFrame;
 
     template <class Pass, int part>
     static VANTREEL_FORCE_INLINE void runKeyPart (Pass& p, Frame& f, int n, std::integral_constant<int, part>) noexcept
@@ -402,7 +295,7 @@ struct DynamicsEngine::Schedule
         constexpr int sub = subSample % factor;
 
         if constexpr (piece % piecesPerGain == 0)
-            p.levelDb = detector.heardLevelDbIn (p.chain, FrameSteps::levelOf (k, sub));
+            p.levelDb = detector.heardLevelDbIn (p.chain, Kind::levelOf (k, sub));
         else if constexpr (piece % piecesPerGain == 1)
             p.gainDb = detector.smoothedGainDbIn (p.chain, p.levelDb, f.noise);
         else
@@ -444,18 +337,18 @@ struct DynamicsEngine::Schedule
     template <class Io>
     static VANTREEL_FORCE_INLINE void runKeySample (DynamicsEngine& e, Io io, double* gainOut, double noise) noexcept
     {
-        static_assert (! FrameSteps::oversampled);
+        static_assert (! Kind::oversampled);
 
         withPass (e, io, gainOut, [&] (auto& p) VANTREEL_FORCE_INLINE_LAMBDA
         {
             Frame f;
             f.noise = noise;
-            FrameSteps::readKeySample (io, f.key[0]);
-            FrameSteps::template FilterKey<0>::run (p, f);
-            FrameSteps::template InterpolateKeys<0>::run (p, f);
+            Kind::readKeySample (io, f.key[0]);
+            Kind::template FilterKey<0>::run (p, f);
+            Kind::template InterpolateKeys<0>::run (p, f);
             schedule::runEach<numChainPieces> ([&] (auto piece) VANTREEL_FORCE_INLINE_LAMBDA { runChainPiece (p, f, piece); });
-            FrameSteps::template DecimateAndFormDelta<0>::run (p, f);
-            FrameSteps::writeKeySample (io, f.key[0]);
+            Kind::template DecimateAndFormDelta<0>::run (p, f);
+            Kind::writeKeySample (io, f.key[0]);
         });
     }
 
