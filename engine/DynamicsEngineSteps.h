@@ -37,13 +37,15 @@ struct FrameSamples
 // What the steps share while frames run: the engine, the samples' way in and
 // out, the detector's chain state and the decimated gain, both carried from
 // key sample to key sample, and the values between a gain step's pieces.
-// The schedules keep it local, so the compiler holds it in registers.
-template <class Io>
+// The schedules keep it local, so the compiler holds it in registers; the
+// chain state is the detector itself for one frame, a local copy
+// (DetectorCore::GainChain) for a block's many.
+template <class Io, class Chain>
 struct FramePass
 {
     DynamicsEngine& engine;
     Io io;
-    DetectorCore::GainChain chain;
+    Chain chain;
     double gain;
     double levelDb = 0.0, gainDb = 0.0;
 };
@@ -308,28 +310,16 @@ struct DynamicsEngine::Schedule
         OutputPath::template At<part>::run (p, f);
     }
 
-    // The chain state and the gain go in from the engine and back to it once
-    // per call, not per frame.
-    template <class Io, class Run>
-    static VANTREEL_FORCE_INLINE void withPass (DynamicsEngine& e, Io io, double* gainOut, const Run& run) noexcept
-    {
-        FramePass<Io> p { e, io, e.detector.getGainChain(), *gainOut };
-        run (p);
-        e.detector.setGainChain (p.chain);
-        *gainOut = p.gain;
-    }
-
     template <class Io>
     static VANTREEL_FORCE_INLINE void runFrame (DynamicsEngine& e, Io io, double* gainOut) noexcept
     {
-        withPass (e, io, gainOut, [&] (auto& p) VANTREEL_FORCE_INLINE_LAMBDA
-        {
-            Frame f;
-            schedule::runInOrder<KeyPath::count, numChainPieces, OutputPath::count> (f,
-                [&] (Frame& frame, int n, auto part) VANTREEL_FORCE_INLINE_LAMBDA { runKeyPart (p, frame, n, part); },
-                [&] (Frame& frame, auto piece) VANTREEL_FORCE_INLINE_LAMBDA { runChainPiece (p, frame, piece); },
-                [&] (Frame& frame, auto part) VANTREEL_FORCE_INLINE_LAMBDA { runOutputPart (p, frame, part); });
-        });
+        FramePass<Io, DetectorCore&> p { e, io, e.detector, *gainOut };
+        Frame f;
+        schedule::runInOrder<KeyPath::count, numChainPieces, OutputPath::count> (f,
+            [&] (Frame& frame, int n, auto part) VANTREEL_FORCE_INLINE_LAMBDA { runKeyPart (p, frame, n, part); },
+            [&] (Frame& frame, auto piece) VANTREEL_FORCE_INLINE_LAMBDA { runChainPiece (p, frame, piece); },
+            [&] (Frame& frame, auto part) VANTREEL_FORCE_INLINE_LAMBDA { runOutputPart (p, frame, part); });
+        *gainOut = p.gain;
     }
 
     // One key-rate sample with its noise, in key[0] of a plain-rate frame:
@@ -339,30 +329,32 @@ struct DynamicsEngine::Schedule
     {
         static_assert (! Kind::oversampled);
 
-        withPass (e, io, gainOut, [&] (auto& p) VANTREEL_FORCE_INLINE_LAMBDA
-        {
-            Frame f;
-            f.noise = noise;
-            Kind::readKeySample (io, f.key[0]);
-            Kind::template FilterKey<0>::run (p, f);
-            Kind::template InterpolateKeys<0>::run (p, f);
-            schedule::runEach<numChainPieces> ([&] (auto piece) VANTREEL_FORCE_INLINE_LAMBDA { runChainPiece (p, f, piece); });
-            Kind::template DecimateAndFormDelta<0>::run (p, f);
-            Kind::writeKeySample (io, f.key[0]);
-        });
+        FramePass<Io, DetectorCore&> p { e, io, e.detector, *gainOut };
+        Frame f;
+        f.noise = noise;
+        Kind::readKeySample (io, f.key[0]);
+        Kind::template FilterKey<0>::run (p, f);
+        Kind::template InterpolateKeys<0>::run (p, f);
+        schedule::runEach<numChainPieces> ([&] (auto piece) VANTREEL_FORCE_INLINE_LAMBDA { runChainPiece (p, f, piece); });
+        Kind::template DecimateAndFormDelta<0>::run (p, f);
+        Kind::writeKeySample (io, f.key[0]);
+        *gainOut = p.gain;
     }
 
-    // numFrames > 0.
+    // numFrames > 0. The chain state and the gain go in from the engine and
+    // back to it once per block, not per frame.
     template <class Io>
     static VANTREEL_FORCE_INLINE void runBlock (DynamicsEngine& e, Io io, int numFrames, double* gainOut) noexcept
     {
-        withPass (e, io, gainOut, [&] (auto& p) VANTREEL_FORCE_INLINE_LAMBDA
-        {
-            schedule::runPipelined<Frame, KeyPath::count, numChainPieces, OutputPath::count> (numFrames,
-                [&] (Frame& frame, int n, auto part) VANTREEL_FORCE_INLINE_LAMBDA { runKeyPart (p, frame, n, part); },
-                [&] (Frame& frame, auto piece) VANTREEL_FORCE_INLINE_LAMBDA { runChainPiece (p, frame, piece); },
-                [&] (Frame& frame, auto part) VANTREEL_FORCE_INLINE_LAMBDA { runOutputPart (p, frame, part); });
-        });
+        FramePass<Io, DetectorCore::GainChain> p { e, io, e.detector.getGainChain(), *gainOut };
+
+        schedule::runPipelined<Frame, KeyPath::count, numChainPieces, OutputPath::count> (numFrames,
+            [&] (Frame& frame, int n, auto part) VANTREEL_FORCE_INLINE_LAMBDA { runKeyPart (p, frame, n, part); },
+            [&] (Frame& frame, auto piece) VANTREEL_FORCE_INLINE_LAMBDA { runChainPiece (p, frame, piece); },
+            [&] (Frame& frame, auto part) VANTREEL_FORCE_INLINE_LAMBDA { runOutputPart (p, frame, part); });
+
+        e.detector.setGainChain (p.chain);
+        *gainOut = p.gain;
     }
 };
 
