@@ -3,10 +3,10 @@
 // same sub-sample keys. Nothing here asserts anything about time.
 #include "BenchRegistry.h"
 #include "BenchSetup.h"
+#include "SameBits.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
 namespace vantreel::bench
@@ -87,8 +87,6 @@ namespace
         setFrameCounters (state, signalLength, c.rate);
     }
 
-    bool sameBits (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; }
-
     // The detector as the engine holds it after configure, run over the
     // recorded keys; must end in the state the engine's own detector reaches,
     // or the stream is not the one the engine sees.
@@ -115,6 +113,8 @@ namespace
             if (c.stereo) detector.computeGain (&g, stream.keyA[i], stream.keyB[i], stream.noise[i]);
             else          detector.computeGain (&g, stream.keyA[i], stream.noise[i]);
         }
+
+        using test::sameBits;
 
         return sameBits (detector.lastGain, engine.detector.lastGain)
             && sameBits (detector.peakGainDb, engine.detector.peakGainDb)

@@ -1,4 +1,5 @@
 #include "DynamicsEngine.h"
+#include "DynamicsEngineSteps.h"
 
 #include <cmath>
 #include <cstdint>
@@ -164,107 +165,58 @@ void DynamicsEngine::setPeakFollowsRatio (bool follows) noexcept
     updateGainComputer();
 }
 
-void DynamicsEngine::processKeyAndGain (double& left, double& right, double* gainOut, double noise) noexcept
+// The frame operations: a frame's steps one after the other, with the
+// dot products' kernel set chosen on every call.
+struct DynamicsEngine::FrameOperations
 {
-    double keyA, keyB;
-    keysOf (left, right, noise, keyA, keyB);
+    template <int numChannels, bool oversampled>
+    static void frame (DynamicsEngine& e, FrameSamples<numChannels> io, double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept
+    {
+        if (e.preciseMode != 0) Schedule<FrameSteps<numChannels, oversampled, 4, simd::RunTimeKernels>>::runFrame (e, io, gainOut);
+        else                    Schedule<FrameSteps<numChannels, oversampled, 2, simd::RunTimeKernels>>::runFrame (e, io, gainOut);
 
-    if (preciseMode != 0)
-        detector.process4x (gainOut, keyA, keyB, noise);
-    else
-        detector.process2x (gainOut, keyA, keyB, noise);
+        *peakGainDbOut = e.detector.peakGainDb;
+        *rmsGainDbOut = e.detector.rmsGainDb;
+    }
 
-    alignAndFormDelta (*gainOut, left, right);
-}
+    template <int numChannels>
+    static void keySample (DynamicsEngine& e, FrameSamples<numChannels> io, double* gainOut, double noise) noexcept
+    {
+        if (e.preciseMode != 0) Schedule<FrameSteps<numChannels, false, 4, simd::RunTimeKernels>>::runKeySample (e, io, gainOut, noise);
+        else                    Schedule<FrameSteps<numChannels, false, 2, simd::RunTimeKernels>>::runKeySample (e, io, gainOut, noise);
+    }
+};
 
 void DynamicsEngine::processSample (double& left, double& right, double* gainOut,
                                     double* peakGainDbOut, double* rmsGainDbOut) noexcept
 {
-    const double noise = nextNoise();
-
-    double deltaLeft = left, deltaRight = right;
-    processKeyAndGain (deltaLeft, deltaRight, gainOut, noise);
-
-    // The same ring is exchanged a second time with the same input, so both
-    // reads come back after 8 host samples rather than 16.
-    alignDelay.process (left, right);
-
-    left = mix (left, deltaLeft);
-    right = mix (right, deltaRight);
-    *peakGainDbOut = detector.peakGainDb;
-    *rmsGainDbOut = detector.rmsGainDb;
+    FrameOperations::frame<2, false> (*this, FrameSamples<2> { { &left, &right } }, gainOut, peakGainDbOut, rmsGainDbOut);
 }
 
 void DynamicsEngine::processSampleOversampled (double& left, double& right, double* gainOut,
                                                double* peakGainDbOut, double* rmsGainDbOut) noexcept
 {
-    const double noise = nextNoise();
-
-    double l0, l1, r0, r1;
-    upsamplers[0].upsample (left, &l0, &l1);
-    upsamplers[1].upsample (right, &r0, &r1);
-
-    processKeyAndGain (l0, r0, gainOut, noise);
-    processKeyAndGain (l1, r1, gainOut, noise);
-
-    double deltaLeft, deltaRight;
-    downsamplers[0].downsample (l0, l1, &deltaLeft);
-    downsamplers[1].downsample (r0, r1, &deltaRight);
-
-    dryDelay.process (left, right);
-
-    left = mix (left, deltaLeft);
-    right = mix (right, deltaRight);
-    *peakGainDbOut = detector.peakGainDb;
-    *rmsGainDbOut = detector.rmsGainDb;
+    FrameOperations::frame<2, true> (*this, FrameSamples<2> { { &left, &right } }, gainOut, peakGainDbOut, rmsGainDbOut);
 }
 
-void DynamicsEngine::processKeyAndGain (double& x, double* gainOut, double noise) noexcept
+void DynamicsEngine::processKeyAndGain (double& left, double& right, double* gainOut, double noise) noexcept
 {
-    const double filtered = keyOf (x, noise);
-
-    if (preciseMode != 0)
-        detector.process4x (gainOut, filtered, noise);
-    else
-        detector.process2x (gainOut, filtered, noise);
-
-    alignAndFormDelta (*gainOut, x);
+    FrameOperations::keySample<2> (*this, FrameSamples<2> { { &left, &right } }, gainOut, noise);
 }
 
 void DynamicsEngine::processSample (double& x, double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept
 {
-    const double noise = nextNoise();
-
-    double delta = x;
-    processKeyAndGain (delta, gainOut, noise);
-
-    double unusedRight = 0.0;
-    alignDelay.process (x, unusedRight);
-
-    x = mix (x, delta);
-    *peakGainDbOut = detector.peakGainDb;
-    *rmsGainDbOut = detector.rmsGainDb;
+    FrameOperations::frame<1, false> (*this, FrameSamples<1> { { &x } }, gainOut, peakGainDbOut, rmsGainDbOut);
 }
 
 void DynamicsEngine::processSampleOversampled (double& x, double* gainOut, double* peakGainDbOut, double* rmsGainDbOut) noexcept
 {
-    const double noise = nextNoise();
+    FrameOperations::frame<1, true> (*this, FrameSamples<1> { { &x } }, gainOut, peakGainDbOut, rmsGainDbOut);
+}
 
-    double s0, s1;
-    upsamplers[0].upsample (x, &s0, &s1);
-
-    processKeyAndGain (s0, gainOut, noise);
-    processKeyAndGain (s1, gainOut, noise);
-
-    double delta;
-    downsamplers[0].downsample (s0, s1, &delta);
-
-    double unusedRight = 0.0;
-    dryDelay.process (x, unusedRight);
-
-    x = mix (x, delta);
-    *peakGainDbOut = detector.peakGainDb;
-    *rmsGainDbOut = detector.rmsGainDb;
+void DynamicsEngine::processKeyAndGain (double& x, double* gainOut, double noise) noexcept
+{
+    FrameOperations::keySample<1> (*this, FrameSamples<1> { { &x } }, gainOut, noise);
 }
 
 } // namespace vantreel

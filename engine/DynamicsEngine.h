@@ -1,3 +1,30 @@
+// The engine's contract, for whoever changes it.
+//
+// - The block operations give the frame operations' results bit for bit:
+//   the same samples as one frame call per sample on the widened values, and
+//   the same gain and meters at every block's end. Both run the same steps
+//   (DynamicsEngineSteps.h); a block only runs them in another order
+//   (FrameSchedule.h), one in which every object still sees its own
+//   operations in frame order.
+// - Every kernel set of the dot products (portable, SSE2, AVX, AVX-512) gives
+//   the same bits: each kernel keeps one accumulation order (SimdDot.h) and
+//   nothing is contracted into fused multiply-adds (CMakeLists.txt).
+// - The tests that pin it, on every kernel set the machine has:
+//   GoldenOutput.EveryConfigurationHashesAsRecorded (the frame operations'
+//   output, gains and meters, hashed per configuration and per segment of
+//   the test signal), GoldenOutput.BlocksGiveTheFrameOperationsResults
+//   (blocks of many sizes against frames, to the bit, naming the first
+//   frame and output that differ), SimdDot.* (the kernels against the
+//   portable forms) and FrameSchedule.* (the orders the schedules run in).
+//
+// To change what the engine does on purpose, in this order: change the step
+// the frame operations run (a new step goes into the key path or output path
+// list of its frame, DynamicsEngineSteps.h, which both orders read); then the
+// block schedule, where the change makes one object serve two stages (the
+// key path, the detector's chain, the output path: each object belongs to
+// one), until the blocks test passes again; then re-record the golden
+// hashes, which the failing test prints in the table's form, and give the
+// reason the output changed in the commit message.
 #pragma once
 
 #include "AlignedAllocation.h"
@@ -132,18 +159,11 @@ private:
     double nextNoise() noexcept;
     double mix (double dry, double delta) const noexcept;
 
-    // The parts of processKeyAndGain before and after the detector: the key
-    // pair (or the mono key) of one key-rate sample, and the alignment delay
-    // with the delta it leaves in the samples.
-    void keysOf (double left, double right, double noise, double& keyA, double& keyB) noexcept;
-    double keyOf (double x, double noise) noexcept;
-    void alignAndFormDelta (double gain, double& left, double& right) noexcept;
-    void alignAndFormDelta (double gain, double& x) noexcept;
-
-    template <bool oversampled, int factor, class Kernels>
-    void runStereoBlock (float* left, float* right, int numFrames, double* gainOut) noexcept;
-    template <bool oversampled, int factor, class Kernels>
-    void runMonoBlock (float* samples, int numFrames, double* gainOut) noexcept;
+    // The steps of a frame and the two orders they run in (DynamicsEngineSteps.h),
+    // and the public operations' choice of steps by detection and kernel set.
+    template <int numChannels, bool oversampled, int factor, class Kernels> struct FrameSteps;
+    template <class Kind> struct Schedule;
+    struct FrameOperations;
     struct BlockOperations;
 
     HalfbandCoefficients halfbandCoefficients;
@@ -158,7 +178,7 @@ private:
     DelayLine alignDelay { 16 };
 };
 
-// Inline: the block operations place these between the gain chain's steps.
+// Inline: the frames' steps (DynamicsEngineSteps.h) are made of these.
 VANTREEL_FORCE_INLINE double DynamicsEngine::nextNoise() noexcept
 {
     noiseIndex = (noiseIndex + 1) % numNoiseValues;
@@ -175,38 +195,6 @@ VANTREEL_FORCE_INLINE double DynamicsEngine::mix (double dry, double delta) cons
 
     // dry + delta is the compressed signal; the dry mix adds the untouched one.
     return ((dry + delta) * makeupGain + dryMixGain * dry) * outputGain;
-}
-
-VANTREEL_FORCE_INLINE void DynamicsEngine::keysOf (double left, double right, double noise, double& keyA, double& keyB) noexcept
-{
-    const double mid = (right + left) * 0.5 + noise;
-    const double side = (left - right) * 0.5 + noise;
-
-    double keyMid, keySide;
-    filterKey (keyFilterSections, keyHPSlopeMode, mid, side, keyMid, keySide);
-
-    keySide = keySide * stereoDiffAmount;
-    keyA = keyMid - keySide;
-    keyB = keySide + keyMid;
-}
-
-VANTREEL_FORCE_INLINE void DynamicsEngine::alignAndFormDelta (double g, double& left, double& right) noexcept
-{
-    alignDelay.process (left, right);
-    right = g * right - right;
-    left = g * left - left;
-}
-
-VANTREEL_FORCE_INLINE double DynamicsEngine::keyOf (double x, double noise) noexcept
-{
-    return filterKey (keyFilterSections, keyHPSlopeMode, x + noise);
-}
-
-VANTREEL_FORCE_INLINE void DynamicsEngine::alignAndFormDelta (double g, double& x) noexcept
-{
-    double unusedRight = 0.0;
-    alignDelay.process (x, unusedRight);
-    x = g * x - x;
 }
 
 } // namespace vantreel

@@ -1,17 +1,14 @@
+#include "SameBits.h"
 #include "SimdDot.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 #include <vector>
 
 using namespace vantreel;
 
-namespace
-{
-    bool sameBits (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; }
-}
+using test::sameBits;
 
 // Every kernel set must reproduce the portable forms bit for bit, at every tap
 // count the filters use and at every misalignment of the history window.
