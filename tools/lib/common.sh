@@ -61,7 +61,7 @@ vantreel_start_xvfb() {
     # The pipe stays open: Xvfb's standard output.
     read -r -t 60 -u "$fd" number || true
     if [ -z "$number" ] || ! xdpyinfo -display ":$number" >/dev/null 2>&1; then
-        echo "Xvfb did not start${number:+ on :$number}" >&2
+        echo "Xvfb did not start${number:+ or :$number does not answer xdpyinfo (x11-utils)}" >&2
         return 1
     fi
     export DISPLAY=":$number"
