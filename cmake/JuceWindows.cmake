@@ -35,9 +35,24 @@ set(vantreel_juce_modules
 
 set(JUCE_MODULES_DIR "${CMAKE_BINARY_DIR}/juce-modules" CACHE INTERNAL "The path to JUCE modules")
 set(installedModules /usr/share/juce/modules)
+# The copy is made again when the installed package changes (its version is
+# the stamp's content) or the patch below does (the -v<n> in the name).
 set(modulesStamp "${JUCE_MODULES_DIR}/.copied-v1")
+# The modules themselves come with juce-modules-source-data.
+execute_process(COMMAND dpkg-query -W "-f=\${Version}" juce-modules-source-data
+    OUTPUT_VARIABLE installedJuceVersion ERROR_QUIET)
+if(NOT installedJuceVersion)
+    message(FATAL_ERROR "Debian's juce-modules-source-data is needed (with juce-modules-source)")
+endif()
+set(modulesKey "juce-modules-source-data=${installedJuceVersion}")
+set(copiedJuceVersion "")
+if(EXISTS "${modulesStamp}")
+    file(READ "${modulesStamp}" copiedJuceVersion)
+endif()
+# An upgrade also reconfigures a tree that is only built again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS /var/lib/dpkg/info/juce-modules-source-data.list)
 
-if(NOT EXISTS "${modulesStamp}")
+if(NOT copiedJuceVersion STREQUAL modulesKey)
     file(REMOVE_RECURSE "${JUCE_MODULES_DIR}")
     foreach(module IN LISTS vantreel_juce_modules)
         file(COPY "${installedModules}/${module}" DESTINATION "${JUCE_MODULES_DIR}")
@@ -57,7 +72,7 @@ if(NOT EXISTS "${modulesStamp}")
     string(REPLACE "${before}" "${after}" text "${text}")
     file(WRITE "${comPtr}" "${text}")
 
-    file(TOUCH "${modulesStamp}")
+    file(WRITE "${modulesStamp}" "${modulesKey}")
 endif()
 
 include("${VANTREEL_JUCE_CMAKE_DIR}/JUCEModuleSupport.cmake")

@@ -10,6 +10,27 @@ else()
 endif()
 include(GoogleTest)
 
+# vantreel_test_program_labels(<program> <label>...): the target
+# test-programs-<label> of each of the program's labels, its directory's
+# LABELS included, builds the program. Legs that build only part of a tree
+# (tools/ci/sanitizers.sh) name the labels they run, so a new suite joins them
+# by its label. Deferred to the end of the directory, whose LABELS may be set
+# after the program.
+function(vantreel_test_program_labels program)
+    cmake_language(EVAL CODE
+        "cmake_language(DEFER CALL _vantreel_test_program_labels [[${program}]] [[${ARGN}]])")
+endfunction()
+
+function(_vantreel_test_program_labels program labels)
+    get_directory_property(directoryLabels LABELS)
+    foreach(label IN LISTS labels directoryLabels)
+        if(NOT TARGET test-programs-${label})
+            add_custom_target(test-programs-${label})
+        endif()
+        add_dependencies(test-programs-${label} ${program})
+    endforeach()
+endfunction()
+
 # vantreel_add_test(name SOURCES ... LIBS ... [LABELS ...])
 function(vantreel_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
@@ -17,4 +38,5 @@ function(vantreel_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
     vantreel_warnings(${name})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+    vantreel_test_program_labels(${name} ${ARG_LABELS})
 endfunction()

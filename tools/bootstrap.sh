@@ -3,14 +3,12 @@
 # Run as root on Debian 12 from the repository root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tools/lib/common.sh
 
-export DEBIAN_FRONTEND=noninteractive
-# The 32-bit wine for testing the 32-bit Windows plug-ins.
-dpkg --add-architecture i386
-apt-get update -q
-xargs -a tools/debian-packages.txt apt-get install -y -q --no-install-recommends
+vantreel_install_packages
+vantreel_use_ccache
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${vantreel_cmake_launcher[@]}"
 cmake --build build -j"$(nproc)"
 
 echo

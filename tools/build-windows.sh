@@ -6,26 +6,20 @@
 #
 # The DLLs land in build-windows/x64/plugins and build-windows/x86/plugins.
 # Static libpng and libjpeg are built once per target from Debian's source
-# packages and kept in the cache folder VANTREEL_CACHE (default
-# /var/cache/vantreel), outside the clone, as is ccache's store when ccache is
-# installed. Run tools/windows/test.sh to test the DLLs under wine.
+# packages and kept in the cache folder (tools/lib/common.sh), outside the
+# clone, as is ccache's store when ccache is installed. Run
+# tools/windows/test.sh to test the DLLs under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tools/lib/common.sh
 
-cache=${VANTREEL_CACHE:-/var/cache/vantreel}
+cache=$VANTREEL_CACHE
 jobs=${VANTREEL_JOBS:-$(nproc)}
 archs=("$@")
 [ ${#archs[@]} -gt 0 ] || archs=(x64 x86)
 
 mkdir -p "$cache"
-
-launcher=()
-if command -v ccache >/dev/null; then
-    export CCACHE_DIR=${CCACHE_DIR:-$cache/ccache}
-    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)}
-    export CMAKE_C_COMPILER_LAUNCHER=ccache
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+vantreel_use_ccache
 
 for arch in "${archs[@]}"; do
     case "$arch" in
@@ -44,7 +38,7 @@ for arch in "${archs[@]}"; do
         -DVANTREEL_BUILD_BENCH=OFF \
         -DVANTREEL_WINDOWS_DEPS="$cache/$triple" \
         -DVANTREEL_LINUX_BUILD="${VANTREEL_LINUX_BUILD:-$(pwd)/build}" \
-        "${launcher[@]}"
+        "${vantreel_cmake_launcher[@]}"
     cmake --build "$build" -j"$jobs"
 done
 

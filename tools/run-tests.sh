@@ -11,26 +11,20 @@
 # printed at the end. Logs stay in build-logs/.
 #
 # Compiler output is cached with ccache (when installed) and the Windows image
-# libraries and wine prefixes are kept in VANTREEL_CACHE (default
-# /var/cache/vantreel), outside the clone, for later runs.
+# libraries and wine prefixes are kept in the cache folder (tools/lib/common.sh:
+# VANTREEL_CACHE, default /var/cache/vantreel), outside the clone, for later
+# runs.
 # VANTREEL_LEGS selects legs (e.g. "linux windows-x64"); default all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tools/lib/common.sh
 
 cores=$(nproc)
-export VANTREEL_CACHE=${VANTREEL_CACHE:-/var/cache/vantreel}
 mkdir -p "$VANTREEL_CACHE"
-
-if command -v ccache >/dev/null; then
-    export CCACHE_DIR=${CCACHE_DIR:-$VANTREEL_CACHE/ccache}
-    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
-    export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-10G}
-    # Read by CMake when a build tree is first configured.
-    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
-fi
+vantreel_use_ccache
 
 # Longest first: the 32-bit Windows leg runs under emulation.
-legs=(${VANTREEL_LEGS:-windows-x86 asan windows-x64 tsan linux fuzz})
+read -r -a legs <<<"${VANTREEL_LEGS:-windows-x86 asan windows-x64 tsan linux fuzz}"
 
 # Legs that run at once, and build jobs for each: compiling JUCE takes about
 # a gigabyte per job, so the legs share the cores rather than each taking all.
@@ -39,24 +33,12 @@ parallel=${VANTREEL_PARALLEL_LEGS:-$(( cores >= 4 ? cores / 2 : 2 ))}
 leg_jobs=$(( cores / parallel ))
 (( leg_jobs < 1 )) && leg_jobs=1
 
-logs=build-logs
+logs="build-logs"
 rm -rf "$logs"
 mkdir -p "$logs"
 
 # Editor tests and wine draw into windows: a virtual display when none is set.
-xvfb_pid=
-cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
-trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-    for n in $(seq 90 120); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        sleep 1
-        break
-    done
-fi
+vantreel_start_xvfb
 
 run_leg() {   # <name>: the leg's commands
     local jobs=$leg_jobs
@@ -74,7 +56,7 @@ run_leg() {   # <name>: the leg's commands
 start=$(date +%s)
 
 # 1. The Linux build, on every core: the other legs compare against it.
-if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVANTREEL_WERROR=ON \
+if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVANTREEL_WERROR=ON "${vantreel_cmake_launcher[@]}" \
        && cmake --build build -j"$cores"; } > "$logs/linux-build.log" 2>&1; then
     cat "$logs/linux-build.log"
     echo "FAILED: Linux build"
@@ -84,7 +66,7 @@ build_time=$(( $(date +%s) - start ))
 echo "Linux build: ${build_time} s"
 
 # 2. The legs, at most $parallel at once.
-declare -A pid_of leg_of started took result
+declare -A leg_of started took result
 queue=("${legs[@]}")
 running=0
 
@@ -94,7 +76,6 @@ start_next() {
     echo "started: $leg"
     started[$leg]=$(date +%s)
     ( set +e; run_leg "$leg" > "$logs/$leg.log" 2>&1 ) &
-    pid_of[$leg]=$!
     leg_of[$!]=$leg
     running=$(( running + 1 ))
 }

@@ -11,6 +11,8 @@
 # FUZZ_SECONDS (default 60), JOBS (parallel build jobs, default nproc).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. tools/lib/common.sh
+vantreel_use_ccache
 src=$PWD
 build=${VANTREEL_FUZZ_BUILD:-build-fuzz}
 seconds=${FUZZ_SECONDS:-60}

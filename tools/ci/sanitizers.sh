@@ -11,14 +11,23 @@
 # Environment: JOBS (parallel jobs, default nproc), CC/CXX (gcc by default).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. tools/lib/common.sh
+vantreel_use_ccache
 src=$PWD
 jobs=${JOBS:-$(nproc)}
 
-# leg <build dir> <sanitizers> <ctest label regex> <targets...>
+# leg <build dir> <sanitizers> <ctest labels...>: the test programs of those
+# labels (their test-programs-<label> targets, cmake/Tests.cmake) are built
+# and run.
 leg()
 {
-    local build=$1 sanitizers=$2 labels=$3
-    shift 3
+    local build=$1 sanitizers=$2
+    shift 2
+    local labels targets=()
+    labels="^($(IFS='|'; echo "$*"))\$"
+    for label in "$@"; do
+        targets+=("test-programs-$label")
+    done
 
     # -O1 keeps the instrumented JUCE build short and the stack traces readable.
     cmake -S "$src" -B "$build" \
@@ -28,7 +37,7 @@ leg()
         -DVANTREEL_SANITIZE="$sanitizers" \
         -DVANTREEL_WERROR=ON \
         -DVANTREEL_BUILD_BENCH=OFF
-    cmake --build "$build" -j"$jobs" --target "$@"
+    cmake --build "$build" -j"$jobs" --target "${targets[@]}"
     ctest --test-dir "$build" -L "$labels" --no-tests=error --output-on-failure -j"$jobs"
 }
 
@@ -39,11 +48,9 @@ export TSAN_OPTIONS="halt_on_error=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 which=${1:-all}
 
 if [ "$which" = all ] || [ "$which" = asan ]; then
-    leg build-asan "address;undefined" '^(engine|parameters|processor|vst2|mono)$' \
-        engine_tests vantreel_parameters_tests vantreel_processor_tests vantreel_processor_threading_tests \
-        vst2_host_tests vst2_threading_tests mono_processor_tests mono_host_tests alignment_tests
+    leg build-asan "address;undefined" engine parameters processor vst2 mono
 fi
 
 if [ "$which" = all ] || [ "$which" = tsan ]; then
-    leg build-tsan "thread" '^tsan$' vantreel_processor_threading_tests vst2_threading_tests
+    leg build-tsan "thread" tsan
 fi

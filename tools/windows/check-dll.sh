@@ -22,7 +22,7 @@ headers=$("$objdump" -p "$dll")
 # between binutils versions; take the "[Ordinal/Name Pointer] Table" part.
 exports=$(awk '/\[Ordinal\/Name Pointer\] Table/ {on=1; next} on && /^$/ {on=0} on {print $NF}' <<<"$headers" | sort)
 addresses=$(awk '/^Export Address Table/ {on=1; next} on && /^$/ {on=0} on && /Export RVA/ {print $(NF-2)}' <<<"$headers" | sort -u)
-imports=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)
+imports=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | tr '[:upper:]' '[:lower:]' | sort -u)
 
 status=0
 echo "$dll ($(stat -c %s "$dll") bytes)"

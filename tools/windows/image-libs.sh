@@ -5,19 +5,27 @@
 #
 #   tools/windows/image-libs.sh <triple> <cache folder>
 #
-# Installs into <cache>/<triple>/ and leaves a stamp there; a second call with
-# the same sources does nothing. The source packages are fetched once into
-# <cache>/sources through a private apt list, without touching the machine's
-# apt configuration.
+# Installs into <cache>/<triple>/ and leaves a stamp there, keyed on the
+# installed versions of the libraries and of the cross compiler: a second call
+# does nothing until one of them is upgraded. The source packages are fetched
+# into <cache>/sources through a private apt list, without touching the
+# machine's apt configuration.
 set -euo pipefail
+. "$(dirname "$0")/../lib/common.sh"
 
 triple=$1
 cache=$2
 prefix="$cache/$triple"
 sources="$cache/sources"
-stamp="$prefix/.image-libs-v1"
+stamp="$prefix/.image-libs"
 
-[ -e "$stamp" ] && exit 0
+# The sources follow the machine's own libraries; a build, those and the compiler.
+sources_key=$(vantreel_package_versions libpng-dev libjpeg62-turbo-dev)
+mingw=${triple%%-*}
+mingw=${mingw//_/-}
+key=$(echo "$sources_key"; vantreel_package_versions "gcc-mingw-w64-$mingw-posix" "mingw-w64-$mingw-dev" libz-mingw-w64-dev)
+
+[ "$(cat "$stamp" 2>/dev/null)" = "$key" ] && exit 0
 
 jobs=${VANTREEL_JOBS:-$(nproc)}
 lock="$cache/.sources.lock"
@@ -26,7 +34,8 @@ mkdir -p "$sources"
 # Both architectures may start at once: one fetch of the sources.
 (
     flock 9
-    if [ ! -e "$sources/.fetched" ]; then
+    if [ "$(cat "$sources/.fetched" 2>/dev/null)" != "$sources_key" ]; then
+        find "$sources" -mindepth 1 -maxdepth 1 ! -name lists -exec rm -rf {} +
         mkdir -p "$sources/lists/partial"
         # The machine's Debian sources, as source-package entries only.
         list="$sources/sources.list"
@@ -53,17 +62,17 @@ mkdir -p "$sources"
             done
             [ -n "$fetched" ] || { echo "no source of $package could be fetched" >&2; exit 1; }
         done
-        touch "$sources/.fetched"
+        echo "$sources_key" > "$sources/.fetched"
     fi
 ) 9>"$lock"
 
 work="$cache/work-$triple"
-rm -rf "$work"
+rm -rf "$work" "$prefix"
 mkdir -p "$work"
 
 unpack() {   # <source package> -> folder
     local dsc
-    dsc=$(ls "$sources"/"$1"_*.dsc | sort -V | tail -1)
+    dsc=$(find "$sources" -maxdepth 1 -name "$1_*.dsc" | sort -V | tail -1)
     dpkg-source --no-check -x "$dsc" "$work/$1" >/dev/null
     echo "$work/$1"
 }
@@ -106,4 +115,4 @@ sed -i 's/^#ifndef __RPCNDR_H__/#if !defined(__RPCNDR_H__) || defined(__cplusplu
 grep -q 'defined(__cplusplus)' "$prefix/include/jconfig.h"
 
 rm -rf "$work"
-touch "$stamp"
+echo "$key" > "$stamp"

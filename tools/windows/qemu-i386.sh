@@ -9,10 +9,11 @@
 # Exit 77 after "skipped: <why>" when neither the kernel nor qemu can run
 # them here. Needs root to register the handler.
 set -euo pipefail
+. "$(dirname "$0")/../lib/common.sh"
 
-probe() { /usr/lib/wine/wine --version >/dev/null 2>&1; }
+probe() { "$vantreel_wine32_loader" --version >/dev/null 2>&1; }
 
-if [ ! -x /usr/lib/wine/wine ]; then
+if [ ! -x "$vantreel_wine32_loader" ]; then
     echo "skipped: the 32-bit wine is not installed (wine32:i386)"
     exit 77
 fi
@@ -36,9 +37,15 @@ if [ "$(id -u)" != 0 ]; then
 fi
 
 cleanup() {
-    [ -e "$binfmt/$name" ] && echo -1 > "$binfmt/$name" || true
+    if [ -e "$binfmt/$name" ]; then
+        echo -1 > "$binfmt/$name" || true
+    fi
     # Unmounted again unless another run registered a handler meanwhile.
-    if [ -n "$mounted_here" ] && [ -z "$(ls "$binfmt" | grep -v '^register$\|^status$')" ]; then
+    local entry others=
+    for entry in "$binfmt"/*; do
+        case "${entry##*/}" in register|status) ;; *) others=1 ;; esac
+    done
+    if [ -n "$mounted_here" ] && [ -z "$others" ]; then
         umount "$binfmt" 2>/dev/null || true
     fi
 }

@@ -6,14 +6,18 @@
 # x64: the whole CTest suite of build-windows/x64 under wine64 (host tests of
 #   both DLLs with the editor, alignment, exports and imports, renders against
 #   the Linux build in VANTREEL_LINUX_BUILD, bit for bit).
-# x86: exports and imports statically; then, through qemu-i386 and the 32-bit
-#   wine, the alignment and host tests without the editor and the renders
-#   (within 1e-6). When this machine cannot run 32-bit programs even through
-#   qemu, those print "skipped: <why>" and are not counted as passed.
+# x86: through qemu-i386 and the 32-bit wine, the CTest suite of
+#   build-windows/x86 as tools/windows/x86-tests.sh runs it (host tests without
+#   the editor, alignment, exports and imports, renders within 1e-6). When
+#   this machine cannot run 32-bit programs even through qemu, those print
+#   "skipped: <why>" and are not counted as passed; the exports and imports,
+#   which need no 32-bit program, are checked all the same.
 #
-# Needs an X display (DISPLAY) for wine. Prefixes are kept in VANTREEL_CACHE.
+# Needs an X display (DISPLAY) for wine. Prefixes are kept in the cache
+# (tools/lib/common.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. tools/lib/common.sh
 
 arch=$1
 build="build-windows/$arch"
@@ -29,9 +33,10 @@ case "$arch" in
     x64)
         "$here/wine-prefix.sh" x64
         # One wine server for the whole run instead of one per test program.
-        export WINEPREFIX=${VANTREEL_WINEPREFIX:-${VANTREEL_CACHE:-/var/cache/vantreel}/wine/x64}
-        /usr/lib/wine/wineserver64 -p
-        trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true' EXIT
+        WINEPREFIX=$(vantreel_wine_prefix x64)
+        export WINEPREFIX
+        "$vantreel_wine_server" -p
+        trap '"$vantreel_wine_server" -k 2>/dev/null || true' EXIT
         # Start the session's own processes (services, desktop) now, outside
         # any test: they live on with the server, and a test that started
         # them would keep CTest waiting on their output.
@@ -45,13 +50,18 @@ case "$arch" in
         ;;
     x86)
         # Not through CTest: it would ask every test program for its list
-        # under the 32-bit wine first.
-        for dll in "$build"/plugins/*.dll; do
-            "$here/check-dll.sh" x86 "$dll"
-        done
+        # under the 32-bit wine first. A build without any fails here even
+        # where 32-bit programs cannot run.
+        if [ -z "$(vantreel_test_programs "$build")" ]; then
+            echo "FAILED: no test programs in the CTest files of $build" >&2
+            exit 1
+        fi
         status=0
         tools/windows/qemu-i386.sh bash "$here/x86-tests.sh" "$build" || status=$?
         if [ $status = 77 ]; then
+            for dll in "$build"/plugins/*.dll; do
+                "$here/check-dll.sh" x86 "$dll"
+            done
             echo "x86 run-time checks: SKIPPED (see the reason above); exports and imports were checked"
             exit 0
         fi

@@ -8,25 +8,24 @@
 # whose kernel runs no 32-bit programs needs qemu-i386 registered for them
 # (tools/windows/qemu-i386.sh does that around a run).
 #
-# The prefixes live in the cache (VANTREEL_CACHE, default /var/cache/vantreel)
-# and are made once by tools/windows/wine-prefix.sh.
+# The prefixes live in the cache (tools/lib/common.sh) and are made once by
+# tools/windows/wine-prefix.sh.
 set -euo pipefail
+. "$(dirname "$0")/../lib/common.sh"
 
 arch=$1
 shift
-cache=${VANTREEL_CACHE:-/var/cache/vantreel}
 
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 case "$arch" in
     x64)
-        export WINEPREFIX=${VANTREEL_WINEPREFIX:-$cache/wine/x64}
+        WINEPREFIX=$(vantreel_wine_prefix x64)
         # /usr/bin/wine prefers the 32-bit loader, which a 64-bit-only kernel
         # cannot start even for 64-bit programs.
-        export WINELOADER=/usr/lib/wine/wine64
-        export WINESERVER=/usr/lib/wine/wineserver64
-        exec /usr/lib/wine/wine64 "$@"
+        export WINEPREFIX WINELOADER=$vantreel_wine_loader WINESERVER=$vantreel_wine_server
+        exec "$vantreel_wine_loader" "$@"
         ;;
     x86)
         # A 64-bit prefix with its 32-bit half (WoW64), served by the native
@@ -34,12 +33,11 @@ case "$arch" in
         # 32-bit loader, which alone runs under qemu-i386 on a kernel without
         # 32-bit support. A 32-bit-only prefix would need the 32-bit server
         # under emulation too, and making one that way fails here.
-        export WINEPREFIX=${VANTREEL_WINEPREFIX:-$cache/wine/x86-wow64}
-        export WINELOADER=/usr/lib/wine/wine64
-        export WINESERVER=/usr/lib/wine/wineserver64
+        WINEPREFIX=$(vantreel_wine_prefix x86)
+        export WINEPREFIX WINELOADER=$vantreel_wine_loader WINESERVER=$vantreel_wine_server
         # qemu-user keeps the low 4 GB for the 32-bit guest's own mappings.
         export QEMU_RESERVED_VA=${QEMU_RESERVED_VA:-0xf7000000}
-        exec /usr/lib/wine/wine64 "$@"
+        exec "$vantreel_wine_loader" "$@"
         ;;
     *)
         echo "usage: $0 x64|x86 <program> [arguments]" >&2

@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # The 32-bit DLLs' run-time checks, once 32-bit programs can start
-# (tools/windows/qemu-i386.sh): each test program runs once as a whole (a
-# wine start under emulation takes seconds), without the editor tests, which
-# do not run under qemu (Mesa under emulation); then the renders. Not through
-# CTest, which would first ask every program for its test list, each a wine
-# start under emulation.
+# (tools/windows/qemu-i386.sh): the build's CTest suite, each test program
+# run once as a whole (a wine start under emulation takes seconds) without the
+# editor tests, which do not run under qemu (Mesa under emulation); then its
+# other tests (the DLLs' exports and imports, their renders against the Linux
+# build's) as CTest has them. Not through CTest, which would first ask every
+# program for its test list, each a wine start under emulation; the suite is
+# read from the build's CTest files instead, so a new suite runs here too.
 #
 #   x86-tests.sh <build-windows/x86>
 set -euo pipefail
 
-build=$1
+build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../lib/common.sh"
+
+mapfile -t programs < <(vantreel_test_programs "$build")
+if [ ${#programs[@]} = 0 ]; then
+    echo "FAILED: no test programs in $build's CTest files"
+    exit 1
+fi
 
 # Under emulation making the prefix sometimes fails (wine's helpers crash):
 # then nothing here can run, which is reported as such, not as a failure of
@@ -22,9 +31,10 @@ fi
 
 # One wine session for all programs: under emulation its start (services,
 # drivers) takes minutes, so it must not happen per program.
-export WINEPREFIX=${VANTREEL_WINEPREFIX:-${VANTREEL_CACHE:-/var/cache/vantreel}/wine/x86-wow64}
-/usr/lib/wine/wineserver64 -p
-trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true' EXIT
+WINEPREFIX=$(vantreel_wine_prefix x86)
+export WINEPREFIX
+"$vantreel_wine_server" -p
+trap '"$vantreel_wine_server" -k 2>/dev/null || true' EXIT
 "$here/wine-run.sh" x86 wineboot </dev/null >/dev/null 2>&1 || true
 
 # Not here: the editor tests; the allocation test, which skips itself on
@@ -33,20 +43,25 @@ trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true' EXIT
 excluded='*Vst2Editor.*:*NoHeapCallsInProcessReplacing*:*SilenceAfterABurstCostsNoMoreThanTheBurst*'
 
 status=0
-for test in tests/alignment/alignment_tests tests/vst2/vst2_host_tests tests/mono/mono_host_tests; do
-    echo "== $test.exe (x86, without the editor tests)"
-    if ! (cd "$build" && "$here/wine-run.sh" x86 "$test.exe" --gtest_filter="-$excluded" --gtest_brief=1); then
-        echo "FAILED: $test.exe"
+for program in "${programs[@]}"; do
+    test=${program#"$build"/}
+    echo "== $test (x86, without the editor tests)"
+    # In its own folder, as CTest runs it.
+    if ! (cd "$(dirname "$program")" && "$here/wine-run.sh" x86 "$program" --gtest_filter="-$excluded" --gtest_brief=1); then
+        echo "FAILED: $test"
         status=1
     fi
 done
 
-# Renders against the Linux build's (emulated x87 and SSE may round a last
-# bit differently from the hardware the Linux build ran on: within 1e-6).
-linux_build=${VANTREEL_LINUX_BUILD:-$(cd "$here/../.." && pwd)/build}
-for plugin in Vantreel VantreelMono; do
-    echo "== render of $plugin.dll (x86) against the Linux build's"
-    "$here/compare-render.sh" x86 "$linux_build" "$plugin.so" "$build/tests/vst2/vantreel_render.exe" \
-        "$build/plugins/$plugin.dll" 1e-6 || status=1
-done
+# Exit 77 is CTest's "skipped" for them (cmake/WindowsHostTests.cmake).
+while IFS=$'\t' read -r -a test; do
+    echo "== ${test[1]}"
+    result=0
+    (cd "${test[0]}" && "${test[@]:2}" </dev/null) || result=$?
+    case $result in
+        0) ;;
+        77) echo "skipped: ${test[1]}" ;;
+        *) echo "FAILED: ${test[1]}"; status=1 ;;
+    esac
+done < <(vantreel_plain_tests "$build")
 exit $status
