@@ -62,12 +62,18 @@ int hostBlockSize (void* effectObject) noexcept
     return (int) (wrapperOf (effectObject).*get (BlockSizeMember {}));
 }
 
+#if JUCE_LINUX || JUCE_BSD
+// While this lives, JUCE counts its loop as driven by the host. Never deleted
+// (a host may unload the module in any order); a global rather than a
+// function's static, which the compiler could drop as never read.
+juce::SharedResourcePointer<juce::HostDrivenEventLoop>* juceLoopStopped = nullptr;
+#endif
+
 void keepJuceMessageThreadStopped()
 {
    #if JUCE_LINUX || JUCE_BSD
-    // While one of these lives, JUCE counts its loop as driven by the host.
-    static auto* stopped = new juce::SharedResourcePointer<juce::HostDrivenEventLoop>();
-    juce::ignoreUnused (stopped);
+    if (juceLoopStopped == nullptr)
+        juceLoopStopped = new juce::SharedResourcePointer<juce::HostDrivenEventLoop>();
    #endif
 }
 
