@@ -7,7 +7,7 @@
 #   both DLLs with the editor, alignment, exports and imports, renders against
 #   the Linux build in VANTREEL_LINUX_BUILD, bit for bit).
 # x86: exports and imports statically; then, through qemu-i386 and the 32-bit
-#   wine, the alignment and host tests without the editor and the renders
+#   wine, the alignment and host tests with the editor and the renders
 #   (within 1e-6). When this machine cannot run 32-bit programs even through
 #   qemu, those print "skipped: <why>" and are not counted as passed.
 #
