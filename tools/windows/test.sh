@@ -7,7 +7,7 @@
 #   both DLLs with the editor, alignment, exports and imports, renders against
 #   the Linux build in VANTREEL_LINUX_BUILD, bit for bit).
 # x86: through qemu-i386 and the 32-bit wine, the CTest suite of
-#   build-windows/x86 as tools/windows/x86-tests.sh runs it (host tests without
+#   build-windows/x86 as tools/windows/x86-tests.sh runs it (host tests with
 #   the editor, alignment, exports and imports, renders within 1e-6). When
 #   this machine cannot run 32-bit programs even through qemu, those print
 #   "skipped: <why>" and are not counted as passed; the exports and imports,

@@ -37,6 +37,11 @@ case "$arch" in
         export WINEPREFIX WINELOADER=$vantreel_wine_loader WINESERVER=$vantreel_wine_server
         # qemu-user keeps the low 4 GB for the 32-bit guest's own mappings.
         export QEMU_RESERVED_VA=${QEMU_RESERVED_VA:-0xf7000000}
+        # wine's Direct3D without OpenGL: JUCE's vertical-blank thread opens
+        # DXGI, whose OpenGL set-up on Mesa crashes under emulation when the
+        # context is deleted. Set here rather than in the prefix's registry so
+        # that every cached prefix, made before or after, runs with it.
+        export WINE_D3D_CONFIG=${WINE_D3D_CONFIG:-renderer=no3d}
         exec "$vantreel_wine_loader" "$@"
         ;;
     *)

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The 32-bit DLLs' run-time checks, once 32-bit programs can start
 # (tools/windows/qemu-i386.sh): the build's CTest suite, each test program
-# run once as a whole (a wine start under emulation takes seconds) without the
-# editor tests, which do not run under qemu (Mesa under emulation); then its
-# other tests (the DLLs' exports and imports, their renders against the Linux
-# build's) as CTest has them. Not through CTest, which would first ask every
-# program for its test list, each a wine start under emulation; the suite is
-# read from the build's CTest files instead, so a new suite runs here too.
+# run once as a whole (a wine start under emulation takes seconds), editor
+# tests included, one program at a time (they move wine's one desktop
+# pointer); then its other tests (the DLLs' exports and imports, their renders
+# against the Linux build's) as CTest has them. Not through CTest, which would
+# first ask every program for its test list, each a wine start under
+# emulation; the suite is read from the build's CTest files instead, so a new
+# suite runs here too.
 #
 #   x86-tests.sh <build-windows/x86>
 set -euo pipefail
@@ -34,20 +35,29 @@ fi
 WINEPREFIX=$(vantreel_wine_prefix x86)
 export WINEPREFIX
 "$vantreel_wine_server" -p
-trap '"$vantreel_wine_server" -k 2>/dev/null || true' EXIT
+log=$(mktemp)
+trap '"$vantreel_wine_server" -k 2>/dev/null || true; rm -f "$log"' EXIT
 "$here/wine-run.sh" x86 wineboot </dev/null >/dev/null 2>&1 || true
 
-# Not here: the editor tests; the allocation test, which skips itself on
-# Windows anyway and whose skip path crashes the emulated wine client; and the
-# cost-of-silence test, whose timings under emulation measure qemu.
-excluded='*Vst2Editor.*:*NoHeapCallsInProcessReplacing*:*SilenceAfterABurstCostsNoMoreThanTheBurst*'
+# Not here: the allocation test, which skips itself on Windows anyway and
+# whose skip path crashes the emulated wine client; and the cost-of-silence
+# test, whose timings under emulation measure qemu.
+excluded='*NoHeapCallsInProcessReplacing*:*SilenceAfterABurstCostsNoMoreThanTheBurst*'
 
+# A 32-bit program that crashes under qemu still leaves wine with exit code
+# 0: a run passes only when Google Test got to its closing line and it reads
+# PASSED. Its output goes to a file, not a pipe: services wine starts on
+# demand during a test keep the pipe open and a reader would wait on them.
 status=0
 for program in "${programs[@]}"; do
     test=${program#"$build"/}
-    echo "== $test (x86, without the editor tests)"
+    echo "== $test (x86)"
+    ran=0
     # In its own folder, as CTest runs it.
-    if ! (cd "$(dirname "$program")" && "$here/wine-run.sh" x86 "$program" --gtest_filter="-$excluded" --gtest_brief=1); then
+    (cd "$(dirname "$program")" && "$here/wine-run.sh" x86 "$program" --gtest_filter="-$excluded" --gtest_brief=1) \
+        </dev/null >"$log" 2>&1 || ran=$?
+    cat "$log"
+    if [ $ran != 0 ] || ! grep -q '^\[  PASSED  \] [0-9]* tests\?\.' "$log" || grep -q '^\[  FAILED  \]' "$log"; then
         echo "FAILED: $test"
         status=1
     fi
