@@ -13,19 +13,23 @@ set -euo pipefail
 
 probe() { "$vantreel_wine32_loader" --version >/dev/null 2>&1; }
 
+binfmt=/proc/sys/fs/binfmt_misc
+name="vantreel-i386-$$"
+mounted_here=
+
 if [ ! -x "$vantreel_wine32_loader" ]; then
     echo "skipped: the 32-bit wine is not installed (wine32:i386)"
     exit 77
 fi
 
-if probe; then
-    exec "$@"   # the kernel (or a handler already there) runs them
+# The kernel, or a handler of the system's, runs them. A handler of another
+# run of this script does not count: it goes when that run ends, perhaps in
+# the middle of this one, so this run registers its own beside it.
+if probe && ! compgen -G "$binfmt/vantreel-i386-*" >/dev/null; then
+    exec "$@"
 fi
 
 qemu=$(command -v qemu-i386 || true)
-binfmt=/proc/sys/fs/binfmt_misc
-name="vantreel-i386-$$"
-mounted_here=
 
 if [ -z "$qemu" ]; then
     echo "skipped: 32-bit programs do not run here and qemu-i386 (qemu-user) is not installed"
