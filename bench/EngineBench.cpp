@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 namespace vantreel::bench
@@ -14,8 +15,9 @@ namespace vantreel::bench
 
 namespace
 {
-    void runEngine (benchmark::State& state, BenchCase c)
+    void runEngine (benchmark::State& state, BenchCase c, DotKernels kernels)
     {
+        useDotKernels (kernels);
         DynamicsEngine engine;
         configure (engine, c.rate, c.precise);
         const auto input = testSignal (c.rate);
@@ -49,8 +51,9 @@ namespace
 
     // The block form the processor calls, 512 frames at a time on
     // single-precision buffers.
-    void runEngineBlocks (benchmark::State& state, BenchCase c)
+    void runEngineBlocks (benchmark::State& state, BenchCase c, DotKernels kernels)
     {
+        useDotKernels (kernels);
         constexpr int blockSize = 512;
         DynamicsEngine engine;
         configure (engine, c.rate, c.precise);
@@ -159,13 +162,16 @@ namespace
     }
 }
 
-void registerEngineBenchmarks()
+void registerEngineBenchmarks (const std::vector<DotKernels>& sets, DotKernels framesKernels)
 {
     for (const auto& c : allCases())
     {
-        benchmark::RegisterBenchmark (("engine/" + c.name()).c_str(), runEngine, c);
-        benchmark::RegisterBenchmark (("blocks/" + c.name()).c_str(), runEngineBlocks, c);
         benchmark::RegisterBenchmark (("floor/" + c.name()).c_str(), runFloor, c);
+        benchmark::RegisterBenchmark (("frames/" + c.name()).c_str(), runEngine, c, framesKernels);
+
+        for (auto kernels : sets)
+            benchmark::RegisterBenchmark (("blocks/" + std::string (kernelsName (kernels)) + "/" + c.name()).c_str(),
+                                          runEngineBlocks, c, kernels);
     }
 }
 

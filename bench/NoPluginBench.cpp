@@ -4,6 +4,9 @@
 namespace vantreel::bench
 {
 
-void registerPluginBenchmarks() {}
+bool registerPluginBenchmarks (const std::vector<DotKernels>&, PluginChoices&, std::string&)
+{
+    return true;
+}
 
 } // namespace vantreel::bench

@@ -1,6 +1,12 @@
 // The real plug-ins, as a host runs them: each built binary loaded by its
 // entry, prepared at the case's rate, set to the benchmark settings and fed
 // the test signal through processReplacing in blocks of 512.
+//
+// A plug-in module takes its kernel set once, when its first instance is
+// created, from VANTREEL_KERNELS or by its own measurement. To run every set
+// in one process, each binary is loaded several times, as copies under other
+// file names (the loader keeps one module per file), and each copy's first
+// instance is created here with the setting it is to have.
 #include "BenchRegistry.h"
 #include "BenchSetup.h"
 
@@ -9,9 +15,12 @@
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +30,14 @@ namespace vantreel::bench
 namespace
 {
     constexpr int blockSize = 512;
+
+    using Entry = AEffect* (*) (audioMasterCallback);
+
+    struct Module
+    {
+        Entry entry = nullptr;
+        std::string kernels;   // the set it runs, as it names it
+    };
 
     std::intptr_t hostCallback (AEffect*, int opcode, int, std::intptr_t, void*, float)
     {
@@ -33,16 +50,6 @@ namespace
         return 0;
     }
 
-    // Each binary is opened once and never unloaded, like a host's plug-in
-    // cache; nullptr when it cannot be opened.
-    AEffect* (*entryOf (const char* path)) (audioMasterCallback)
-    {
-        void* handle = dlopen (path, RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr)
-            return nullptr;
-        return reinterpret_cast<AEffect* (*) (audioMasterCallback)> (dlsym (handle, "VSTPluginMain"));
-    }
-
     // The built plug-ins, or others given by VANTREEL_BENCH_STEREO_PLUGIN and
     // VANTREEL_BENCH_MONO_PLUGIN (an older build, to compare in one run).
     const char* pluginPath (bool stereo)
@@ -52,16 +59,83 @@ namespace
                                                    : (stereo ? VANTREEL_BENCH_STEREO_PLUGIN : VANTREEL_BENCH_MONO_PLUGIN);
     }
 
-    void runPlugin (benchmark::State& state, BenchCase c)
+    // Sets VANTREEL_KERNELS (nullptr: removes it) until destroyed.
+    class KernelsSetting
     {
-        static auto* stereoEntry = entryOf (pluginPath (true));
-        static auto* monoEntry = entryOf (pluginPath (false));
-        auto* entry = c.stereo ? stereoEntry : monoEntry;
-        AEffect* fx = entry != nullptr ? entry (hostCallback) : nullptr;
+    public:
+        explicit KernelsSetting (const char* value)
+        {
+            if (const char* old = std::getenv (name))
+                saved = old, hadOne = true;
+
+            if (value != nullptr) setenv (name, value, 1);
+            else                  unsetenv (name);
+        }
+
+        ~KernelsSetting()
+        {
+            if (hadOne) setenv (name, saved.c_str(), 1);
+            else        unsetenv (name);
+        }
+
+    private:
+        static constexpr const char* name = "VANTREEL_KERNELS";
+        std::string saved;
+        bool hadOne = false;
+    };
+
+    // A copy of the binary at path, loaded (never unloaded, like a host's
+    // plug-in cache) with its first instance created under the setting
+    // pinned (nullptr: none).
+    bool load (Module& module, const std::string& path, const std::filesystem::path& folder,
+               const char* pinned, std::string& error)
+    {
+        const auto copy = folder / ((pinned != nullptr ? pinned : "own") + std::string ("-")
+                                    + std::filesystem::path (path).filename().string());
+        std::error_code failed;
+        std::filesystem::copy_file (path, copy, failed);
+
+        void* handle = failed ? nullptr : dlopen (copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr)
+        {
+            error = "cannot load " + path + (failed ? ": " + failed.message() : "");
+            return false;
+        }
+
+        module.entry = reinterpret_cast<Entry> (dlsym (handle, "VSTPluginMain"));
+        auto* kernelSet = reinterpret_cast<const char* (*)()> (dlsym (handle, "vantreelKernelSet"));
+
+        {
+            const KernelsSetting setting (pinned);
+            AEffect* fx = module.entry != nullptr ? module.entry (hostCallback) : nullptr;
+
+            if (fx == nullptr)
+            {
+                error = path + ": no effect from VSTPluginMain";
+                return false;
+            }
+
+            fx->dispatcher (fx, effClose, 0, 0, nullptr, 0.0f);
+        }
+
+        module.kernels = kernelSet != nullptr ? kernelSet() : "";
+
+        if (pinned != nullptr && module.kernels != pinned)
+        {
+            error = path + " runs \"" + module.kernels + "\" with VANTREEL_KERNELS=" + pinned;
+            return false;
+        }
+
+        return true;
+    }
+
+    void runPlugin (benchmark::State& state, BenchCase c, const Module* module)
+    {
+        AEffect* fx = module->entry (hostCallback);
 
         if (fx == nullptr)
         {
-            state.SkipWithError ((std::string ("cannot load ") + pluginPath (c.stereo)).c_str());
+            state.SkipWithError ("no effect from VSTPluginMain");
             return;
         }
 
@@ -103,12 +177,53 @@ namespace
         dispatch (effMainsChanged, 0, 0, nullptr, 0.0f);
         dispatch (effClose, 0, 0, nullptr, 0.0f);
     }
+
+    // Per binary (stereo, mono): one module per kernel set, the last left to
+    // choose by itself.
+    std::array<std::array<Module, numDotKernelSets + 1>, 2> modules;
+    constexpr size_t ownChoice = numDotKernelSets;
 }
 
-void registerPluginBenchmarks()
+bool registerPluginBenchmarks (const std::vector<DotKernels>& sets, PluginChoices& chosen, std::string& error)
 {
+    char pattern[] = "/tmp/vantreel-bench.XXXXXX";
+    if (mkdtemp (pattern) == nullptr)
+    {
+        error = "cannot make a folder for the plug-in copies";
+        return false;
+    }
+
+    // Loaded modules stay mapped when their files go.
+    const std::filesystem::path folder (pattern);
+    struct Cleanup { std::filesystem::path path; ~Cleanup() { std::error_code e; std::filesystem::remove_all (path, e); } }
+        cleanup { folder };
+
+    for (bool stereo : { true, false })
+    {
+        auto& binary = modules[stereo ? 0 : 1];
+
+        for (auto kernels : sets)
+            if (! load (binary[(size_t) kernels], pluginPath (stereo), folder, kernelsName (kernels), error))
+                return false;
+
+        if (! load (binary[ownChoice], pluginPath (stereo), folder, nullptr, error))
+            return false;
+
+        (stereo ? chosen.stereo : chosen.mono) = binary[ownChoice].kernels;
+    }
+
     for (const auto& c : allCases())
-        benchmark::RegisterBenchmark (("plugin/" + c.name()).c_str(), runPlugin, c);
+    {
+        const auto& binary = modules[c.stereo ? 0 : 1];
+
+        for (auto kernels : sets)
+            benchmark::RegisterBenchmark (("plugin/" + std::string (kernelsName (kernels)) + "/" + c.name()).c_str(),
+                                          runPlugin, c, &binary[(size_t) kernels]);
+
+        benchmark::RegisterBenchmark (("plugin/own/" + c.name()).c_str(), runPlugin, c, &binary[ownChoice]);
+    }
+
+    return true;
 }
 
 } // namespace vantreel::bench

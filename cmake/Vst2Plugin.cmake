@@ -9,8 +9,9 @@
 #
 # Builds a VST 2.4 plug-in module from JUCE's VST2 wrapper and plug-in
 # utilities, compiled here with this plug-in's identity; all other JUCE code
-# comes from vantreel_juce. The module exports VSTPluginMain and main only
-# (64-bit Windows: VSTPluginMain only).
+# comes from vantreel_juce. The module exports VSTPluginMain and main (64-bit
+# Windows: VSTPluginMain only), and on Linux vantreelKernelSet for the
+# benchmark and the tests.
 set(VANTREEL_VST2_DIR "${CMAKE_CURRENT_LIST_DIR}/../vst2")
 get_filename_component(VANTREEL_VST2_DIR "${VANTREEL_VST2_DIR}" ABSOLUTE)
 

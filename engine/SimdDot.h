@@ -41,7 +41,8 @@ double dotFloatScalar (const float* taps, const float* history, int numTaps) noe
 double dotDoubleScalar (const double* taps, const double* history, int numTaps) noexcept;
 
 // The kernel sets. Every engine in the process uses the active one; it starts
-// as the best the machine offers, and tests may force another.
+// as the widest the machine offers, the plug-ins replace it with the one
+// measured fastest (KernelChoice.h), and tests may force another.
 enum class DotKernels { portable, sse2, avx, avx512 };
 
 bool isAvailable (DotKernels kernels) noexcept;

@@ -3,13 +3,30 @@
 #include "ChannelLoops.h"
 #include "GlobalSettings.h"
 #include "HostText.h"
+#include "KernelChoice.h"
 #include "ParameterMapping.h"
 #include "ParameterText.h"
 #include "StateChunk.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <mutex>
 
 using vantreel::ProgramBank;
+
+namespace
+{
+    // Once per process, at the first instance, before any audio thread can
+    // exist: the kernel set VANTREEL_KERNELS names, when this machine has it,
+    // otherwise the one the engine runs fastest on here (about a millisecond
+    // of timing).
+    void chooseKernelSetOnce()
+    {
+        static std::once_flag once;
+        std::call_once (once, [] { vantreel::chooseDotKernels (std::getenv ("VANTREEL_KERNELS"),
+                                                               CorlathAudioProcessor::numMainChannels); });
+    }
+}
 
 CorlathAudioProcessor::CorlathAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -25,6 +42,7 @@ CorlathAudioProcessor::CorlathAudioProcessor()
     sliderMode = "velocity";
     loadGlobalSettings();
 
+    chooseKernelSetOnce();
     engine = std::make_unique<vantreel::DynamicsEngine>();
     programSlots = std::make_unique<ProgramBank>();
 

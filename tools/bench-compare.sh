@@ -2,35 +2,44 @@
 # Compares engine builds on a shared machine. Give it copies of
 # build/bench/engine_bench, the first being the reference: it runs them in
 # turn, round after round, on one core, and prints per case each build's
-# median ratio of the engine's blocks to the floor and its paired difference
+# median ratio of the engine's blocks (on one kernel set) to the floor and its paired difference
 # from the reference (mean and standard error over the rounds). A change of a
 # percent or two is only real when its difference is several standard errors
 # from zero; single runs on this kind of machine swing by more than that.
 #
-# usage: tools/bench-compare.sh [-r rounds] [-c core] [-f case-regex] reference other...
+# usage: tools/bench-compare.sh [-r rounds] [-c core] [-f case-regex] [-k set] reference other...
 #   -r  rounds (default 10)
 #   -c  core to pin to (default the last one)
 #   -f  cases, as in the benchmark names (default all, e.g. 'stereo/44k1/eco')
+#   -k  kernel set of the blocks: portable, sse2, avx or avx512 (default sse2)
 set -euo pipefail
 
 rounds=10
 core=$(( $(nproc) - 1 ))
 cases='.*'
+kernels=sse2
 
-while getopts "r:c:f:" option; do
+while getopts "r:c:f:k:" option; do
     case $option in
         r) rounds=$OPTARG ;;
         c) core=$OPTARG ;;
         f) cases=$OPTARG ;;
-        *) sed -n '2,14p' "$0"; exit 2 ;;
+        k) kernels=$OPTARG ;;
+        *) sed -n '2,15p' "$0"; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
 
 if [ $# -lt 2 ]; then
-    sed -n '2,14p' "$0"
+    sed -n '2,15p' "$0"
     exit 2
 fi
+
+# The set's column in the summary's table of ratios per kernel set.
+case $kernels in
+    portable) column=2 ;; sse2) column=3 ;; avx) column=4 ;; avx512) column=5 ;;
+    *) echo "no kernel set '$kernels'" >&2; exit 2 ;;
+esac
 
 for binary in "$@"; do
     [ -x "$binary" ] || { echo "not an executable: $binary" >&2; exit 2; }
@@ -41,11 +50,15 @@ trap 'rm -f "$results"' EXIT
 
 for round in $(seq "$rounds"); do
     for binary in "$@"; do
-        # The summary table: case, steps, ns/step, floor, frames, ratio, blocks, ratio, ...
-        taskset -c "$core" "$binary" --benchmark_filter="(blocks|floor)/($cases)\$" \
+        # The summary's table per kernel set: case, then the blocks' ratio to
+        # the floor for portable, sse2, avx and avx512 ("-" where not run).
+        VANTREEL_BENCH_KERNELS=$kernels taskset -c "$core" "$binary" \
+                --benchmark_filter="(blocks/$kernels|floor)/($cases)\$" \
                 --benchmark_repetitions=8 --benchmark_enable_random_interleaving=true \
                 --benchmark_min_time=0.05 2>/dev/null \
-            | awk -v round="$round" -v build="$binary" '/^(stereo|mono)\// && $7 > 0 { print round, build, $1, $8 }' \
+            | awk -v round="$round" -v build="$binary" -v column="$column" '
+                  /^ratio to the floor/ { perSet = 1 }
+                  perSet && /^(stereo|mono)\// && $column > 0 { print round, build, $1, $column }' \
             >> "$results"
     done
     echo "round $round of $rounds" >&2

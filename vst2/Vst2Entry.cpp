@@ -37,6 +37,7 @@
 //    changed notice, later from its own message thread).
 #include "EffectRegistry.h"
 #include "JuceWrapperAccess.h"
+#include "KernelChoice.h"
 #include "MessageLoop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -350,5 +351,17 @@ VANTREEL_EXPORT AEffect* vantreelLegacyMain (audioMasterCallback audioMaster) as
 VANTREEL_EXPORT AEffect* vantreelLegacyMain (audioMasterCallback audioMaster)
 {
     return vantreel::vst2::createEffect (audioMaster);
+}
+#endif
+
+#if ! defined (_WIN32)
+// The kernel set this module's engines run ("portable", "sse2", "avx" or
+// "avx512"; chosen when the first instance is created), for benchmarks and
+// tests that pin it with VANTREEL_KERNELS or compare the choice. Hosts do not
+// look for it; the Windows modules export their entry only.
+VANTREEL_EXPORT const char* vantreelKernelSet();
+VANTREEL_EXPORT const char* vantreelKernelSet()
+{
+    return vantreel::kernelsName (vantreel::activeDotKernels());
 }
 #endif

@@ -3,7 +3,9 @@
 //
 //   vantreel_render <plug-in> <output file>
 //       every factory program at 44.1 kHz (oversampled path) and a few at
-//       96 kHz (plain path); the output as raw 32-bit floats, per channel
+//       96 kHz (plain path); the output as raw 32-bit floats, per channel;
+//       prints "kernels: <set>", the kernel set the plug-in ran, where the
+//       plug-in names it (Linux)
 //   vantreel_render --compare <file a> <file b> <largest allowed difference>
 //       prints the largest difference; exit 0 when within the limit
 #include "VstHost.h"
@@ -95,6 +97,10 @@ bool render (const char* pluginPath, const char* outputPath)
                 output.insert (output.end(), outRight.begin(), outRight.end());
         }
     }
+
+    using KernelSetName = const char* (*)();
+    if (auto* kernelSet = reinterpret_cast<KernelSetName> (PluginModule::get().symbol ("vantreelKernelSet")))
+        std::printf ("kernels: %s\n", kernelSet());
 
     std::ofstream out (outputPath, std::ios::binary);
     out.write (reinterpret_cast<const char*> (output.data()), (std::streamsize) (output.size() * sizeof (float)));
