@@ -1,5 +1,6 @@
 #include "ParameterText.h"
 
+#include "MeterScale.h"
 #include "ParameterIndex.h"
 #include "ParameterMapping.h"
 #include "ParameterRanges.h"
@@ -145,10 +146,7 @@ void qualityToText (double x, juce::String& text)    { text = x < 0.5 ? "Precise
 
 void meterScaleToText (double x, juce::String& text)
 {
-    if (x < 0.25)      text = "6 dB";
-    else if (x < 0.5)  text = "12 dB";
-    else if (x < 0.75) text = "24 dB";
-    else               text = "48 dB";
+    text = juce::String (meterScaleRangeDb[meterScaleFor (x)]) + dB;
 }
 
 ValueToTextFunction getValueToTextFunction (int index) noexcept
