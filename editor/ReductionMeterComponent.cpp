@@ -1,5 +1,7 @@
 #include "ReductionMeterComponent.h"
 
+#include "MeterScale.h"
+
 ReductionMeterComponent::ReductionMeterComponent (const juce::String& componentName)
     : juce::Button (componentName)
 {
@@ -13,11 +15,9 @@ void ReductionMeterComponent::paintButton (juce::Graphics& g, bool, bool)
     if (! isVisible())
         return;
 
-    // Pixels per dB / 10 for the "6 dB", "12 dB", "24 dB" and "48 dB" ranges.
-    const float factor = scale < 0.25f ? 2.0f
-                       : scale < 0.5f  ? 1.0f
-                       : scale < 0.75f ? 0.5f
-                                       : 0.25f;
+    // Pixels per dB / 10: 120 pixels show the range's level (2 for "6 dB"
+    // down to 0.25 for "48 dB", all exact).
+    const float factor = 12.0f / (float) vantreel::meterScaleRangeDb[vantreel::meterScaleFor (scale)];
 
     const float slowHeight = slowReductionDb * factor * 10.0f;
     const float fastHeight = fastReductionDb * factor * 10.0f;

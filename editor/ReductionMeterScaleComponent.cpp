@@ -1,5 +1,7 @@
 #include "ReductionMeterScaleComponent.h"
 
+#include "MeterScale.h"
+
 ReductionMeterScaleComponent::ReductionMeterScaleComponent (const juce::String& componentName)
     : juce::Button (componentName)
 {
@@ -15,15 +17,16 @@ void ReductionMeterScaleComponent::paintButton (juce::Graphics& g, bool, bool)
 
     const juce::Font font ("Arial", 11.5f, juce::Font::plain);
 
+    // The numbers are the dB at their ticks: 20 pixels apart, a sixth of the
+    // 120 that show the range's level.
+    const int rangeDb = vantreel::meterScaleRangeDb[vantreel::meterScaleFor (scale)];
+
     // Ticks past the bottom edge are clipped; the loop covers the tallest layout.
     for (int i = 0, y = 5; y < 175; ++i, y += 5)
     {
         if (i % 4 == 0)
         {
-            const int number = scale < 0.25f ? i / 4
-                             : scale < 0.5f  ? i / 2
-                             : scale < 0.75f ? i
-                                             : 2 * i;
+            const int number = i / 4 * rangeDb / 6;
 
             g.setColour (juce::Colour (0xff555555));
             g.drawRect (juce::Rectangle<float> (22.0f, (float) y, 3.0f, 1.0f), 1.0f);
@@ -42,14 +45,6 @@ void ReductionMeterScaleComponent::paintButton (juce::Graphics& g, bool, bool)
 
 void ReductionMeterScaleComponent::cycleMeterScale()
 {
-    if (scale < 0.25f)
-        scale = 0.25f;
-    else if (scale < 0.5f)
-        scale = 0.5f;
-    else if (scale < 0.75f)
-        scale = 0.75f;
-    else
-        scale = 0.0f;
-
+    scale = vantreel::nextMeterScaleValue (scale);
     repaint();
 }

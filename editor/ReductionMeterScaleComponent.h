@@ -12,7 +12,8 @@ public:
 
     void paintButton (juce::Graphics&, bool isMouseOverButton, bool isButtonDown) override;
 
-    // 0 -> 0.25 -> 0.5 -> 0.75 -> 0; values between steps go to the next step.
+    // To the start of the next range (vantreel::nextMeterScaleValue): 0 -> 0.25
+    // -> 0.5 -> 0.75 -> 0; values between steps go to the next step.
     void cycleMeterScale();
 
     float scale = 0.0f;   // Meter Scale parameter value

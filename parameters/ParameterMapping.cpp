@@ -8,19 +8,52 @@
 namespace vantreel
 {
 
+// Each curve once, in the precision of its argument: float for the editor's
+// transfer display, double for the engine and the display texts.
 namespace
 {
-    double cubed (float v) noexcept
+    template <typename T>
+    T cubed (T v) noexcept
     {
-        const double d = v;
-        return d * d * d;
+        return v * v * v;
     }
 
-    // (1 - 2v)^2 of the lower makeup branch, in single precision.
-    float makeupLowerSquare (float v) noexcept
+    template <typename T>
+    T levelDb (T v, double fullScaleDb) noexcept
     {
-        const float a = 1.0f - 2.0f * v;
+        return v * (T) fullScaleDb;
+    }
+
+    // (1 - 2v)^2 of the lower makeup branch.
+    template <typename T>
+    T makeupLowerSquare (T v) noexcept
+    {
+        const T a = (T) 1 - (T) 2 * v;
         return a * a;
+    }
+
+    // The lower branch's square in the precision of S, which the engine
+    // keeps at float.
+    template <typename T, typename S = T>
+    T makeupDb (T v) noexcept
+    {
+        if (v < (T) 0.5)
+            return (T) makeupLowerSquare ((S) v) * (T) makeupLowerFullScaleDb;
+
+        return v * (T) makeupUpperSpanDb - (T) makeupUpperOffsetDb;
+    }
+
+    template <typename T>
+    T dryMixDb (T v) noexcept
+    {
+        constexpr auto spanDb = (T) dryMixSpanDb;
+        return v * spanDb - spanDb;
+    }
+
+    template <typename T>
+    T outGainDb (T v) noexcept
+    {
+        return v * (T) outGainSpanDb - (T) outGainOffsetDb;
     }
 }
 
@@ -35,60 +68,43 @@ float mapLogRange (float v, float lo, float hi) noexcept
     return f;
 }
 
-double thresholdDbFor (float v) noexcept   { return (double) v * thresholdFullScaleDb; }
-double crestDbFor (float v) noexcept       { return (double) v * peakCrestFullScaleDb; }
-double kneeDbFor (float v) noexcept        { return (double) v * softKneeFullScaleDb; }
+double thresholdDbFor (double v) noexcept  { return levelDb (v, thresholdFullScaleDb); }
+double crestDbFor (double v) noexcept      { return levelDb (v, peakCrestFullScaleDb); }
+double kneeDbFor (double v) noexcept       { return levelDb (v, softKneeFullScaleDb); }
+double attackMsFor (double v) noexcept     { return cubed (v) * attackSpanMs + attackMinMs; }
+double releaseMsFor (double v) noexcept    { return cubed (v) * releaseSpanMs + releaseMinMs; }
+double makeupDbFor (double v) noexcept     { return makeupDb (v); }
+double dryMixDbFor (double v) noexcept     { return dryMixDb (v); }
+double outGainDbFor (double v) noexcept    { return outGainDb (v); }
+
+// ! (v > 0) rather than v <= 0, so that NaN turns the dry signal off too.
+bool dryMixIsOff (double v) noexcept       { return ! (v > 0.0); }
+
 double ratioFactorFor (float v) noexcept   { return 1.0 - (double) v; }
-double attackMsFor (float v) noexcept      { return cubed (v) * attackSpanMs + attackMinMs; }
-double releaseMsFor (float v) noexcept     { return cubed (v) * releaseSpanMs + releaseMinMs; }
 
 double makeupGainFor (float v) noexcept
 {
-    double db;
-
-    if (v < 0.5f)
-    {
-        // The square is taken in float, then widened.
-        db = makeupLowerFullScaleDb * (double) makeupLowerSquare (v);
-    }
-    else
-    {
-        db = (double) v * makeupUpperSpanDb - makeupUpperOffsetDb;
-    }
-
-    return std::exp (db * dbToGainFactor);
+    return std::exp (makeupDb<double, float> (v) * dbToGainFactor);
 }
 
 double dryMixGainFor (float v) noexcept
 {
     // Single precision throughout, like the meter's dB conversion.
-    if (v > 0.0f)
-        return (double) std::exp (dryMixDbFloat (v) * dbToGainFactorFloat);
+    if (dryMixIsOff (v))
+        return 0.0;
 
-    return 0.0;
+    return (double) std::exp (dryMixDbFloat (v) * dbToGainFactorFloat);
 }
 
 double keyHPFrequencyHzFor (float v) noexcept  { return (double) mapLogRange (v, keyHPMinHz, keyHPMaxHz); }
-double outputGainFor (float v) noexcept        { return std::exp (((double) v * outGainSpanDb - outGainOffsetDb) * dbToGainFactor); }
+double outputGainFor (float v) noexcept        { return std::exp (outGainDbFor (v) * dbToGainFactor); }
 
-float thresholdDbFloat (float v) noexcept { return v * (float) thresholdFullScaleDb; }
-float crestDbFloat (float v) noexcept     { return v * (float) peakCrestFullScaleDb; }
-float kneeDbFloat (float v) noexcept      { return v * (float) softKneeFullScaleDb; }
-float outGainDbFloat (float v) noexcept   { return v * (float) outGainSpanDb - (float) outGainOffsetDb; }
-
-float makeupDbFloat (float v) noexcept
-{
-    if (v < 0.5f)
-        return makeupLowerSquare (v) * (float) makeupLowerFullScaleDb;
-
-    return v * (float) makeupUpperSpanDb - (float) makeupUpperOffsetDb;
-}
-
-float dryMixDbFloat (float v) noexcept
-{
-    constexpr auto spanDb = (float) dryMixSpanDb;
-    return v * spanDb - spanDb;
-}
+float thresholdDbFloat (float v) noexcept { return levelDb (v, thresholdFullScaleDb); }
+float crestDbFloat (float v) noexcept     { return levelDb (v, peakCrestFullScaleDb); }
+float kneeDbFloat (float v) noexcept      { return levelDb (v, softKneeFullScaleDb); }
+float makeupDbFloat (float v) noexcept    { return makeupDb (v); }
+float dryMixDbFloat (float v) noexcept    { return dryMixDb (v); }
+float outGainDbFloat (float v) noexcept   { return outGainDb (v); }
 
 KeyHPSlope keyHPSlopeNamedBy (double v) noexcept
 {

@@ -13,12 +13,23 @@ namespace vantreel
 // of v means 0 lands just above lo; the clamp keeps 1 at hi.
 float mapLogRange (float v, float lo, float hi) noexcept;
 
-double thresholdDbFor (float v) noexcept;
-double crestDbFor (float v) noexcept;
-double kneeDbFor (float v) noexcept;
+// In double precision throughout, of a double: the engine's settings take the
+// host's float widened, the display texts any double (the editor's knobs
+// pass those).
+double thresholdDbFor (double v) noexcept;
+double crestDbFor (double v) noexcept;
+double kneeDbFor (double v) noexcept;
+double attackMsFor (double v) noexcept;
+double releaseMsFor (double v) noexcept;
+double makeupDbFor (double v) noexcept;    // the engine's gain squares the lower branch in float
+double dryMixDbFor (double v) noexcept;    // -60 dB at 0 too, where dryMixIsOff
+double outGainDbFor (double v) noexcept;
+
+// Dry mix at 0 (or below, or NaN): no dry signal at all rather than -60 dB.
+bool dryMixIsOff (double v) noexcept;
+
+// The engine's factors and gains.
 double ratioFactorFor (float v) noexcept;
-double attackMsFor (float v) noexcept;
-double releaseMsFor (float v) noexcept;
 double makeupGainFor (float v) noexcept;
 double dryMixGainFor (float v) noexcept;
 double keyHPFrequencyHzFor (float v) noexcept;

@@ -1,5 +1,6 @@
 #include "ParameterText.h"
 
+#include "MeterScale.h"
 #include "ParameterIndex.h"
 #include "ParameterMapping.h"
 #include "ParameterRanges.h"
@@ -57,9 +58,11 @@ juce::String roundedText (double x)
     return juce::String (juce::roundToInt (x));
 }
 
-void thresholdToText (double x, juce::String& text)   { text = fixedText (x * thresholdFullScaleDb, 1) + dB; }
-void peakCrestToText (double x, juce::String& text)   { text = fixedText (x * peakCrestFullScaleDb, 1) + dB; }
-void softKneeToText (double x, juce::String& text)    { text = fixedText (x * softKneeFullScaleDb, 1) + dB; }
+// The physical values come from the parameters library, in double precision:
+// a text only formats them.
+void thresholdToText (double x, juce::String& text)   { text = fixedText (thresholdDbFor (x), 1) + dB; }
+void peakCrestToText (double x, juce::String& text)   { text = fixedText (crestDbFor (x), 1) + dB; }
+void softKneeToText (double x, juce::String& text)    { text = fixedText (kneeDbFor (x), 1) + dB; }
 
 void ratioToText (double x, juce::String& text)
 {
@@ -73,7 +76,7 @@ void ratioToText (double x, juce::String& text)
 
 void attackToText (double x, juce::String& text)
 {
-    const double attackMs = x * x * x * attackSpanMs + attackMinMs;
+    const double attackMs = attackMsFor (x);
 
     if (attackMs < 1.0)
         text = fixedText (attackMs, 2);
@@ -87,13 +90,15 @@ void attackToText (double x, juce::String& text)
 
 void releaseToText (double x, juce::String& text)
 {
-    const double t = x * x * x * releaseSpanMs;
-    const double releaseMs = t + releaseMinMs;
+    const double releaseMs = releaseMsFor (x);
 
-    // Seconds start only where the rounded time would reach 1000 ms + 5.
+    // Whole milliseconds until the time above the 5 ms minimum would round to
+    // 1000, that is up to 1004.5 ms, then seconds. Around that point adding the
+    // minimum and the 0.5 are exact in double, so the test can take the whole
+    // time.
     if (releaseMs < 10.0)
         text = fixedText (releaseMs, 1) + ms;
-    else if (t + 0.5 < 1000.0)
+    else if (releaseMs + 0.5 < 1000.0 + releaseMinMs)
         text = roundedText (releaseMs) + ms;
     else
         text = fixedText (releaseMs / 1000.0, 1) + " s";
@@ -101,23 +106,15 @@ void releaseToText (double x, juce::String& text)
 
 void makeupToText (double x, juce::String& text)
 {
-    if (x < 0.5)
-    {
-        const double a = 1.0 - x * 2.0;
-        text = fixedText (a * a * makeupLowerFullScaleDb, 2) + dB;
-    }
-    else
-    {
-        text = fixedText (x * makeupUpperSpanDb - makeupUpperOffsetDb, 1) + dB;
-    }
+    // The lower branch, below the middle, with two decimals: all its values
+    // are cuts, and none from the middle on is.
+    const double makeupDb = makeupDbFor (x);
+    text = fixedText (makeupDb, makeupDb < 0.0 ? 2 : 1) + dB;
 }
 
 void dryMixToText (double x, juce::String& text)
 {
-    if (x > 0.0)
-        text = fixedText (x * dryMixSpanDb - dryMixSpanDb, 1) + dB;
-    else
-        text = "Off";
+    text = dryMixIsOff (x) ? juce::String ("Off") : fixedText (dryMixDbFor (x), 1) + dB;
 }
 
 void keyHPFrequencyToText (double x, juce::String& text)
@@ -125,7 +122,7 @@ void keyHPFrequencyToText (double x, juce::String& text)
     text = roundedText (keyHPFrequencyHzFor ((float) x)) + " Hz";
 }
 
-void outGainToText (double x, juce::String& text)       { text = fixedText (x * outGainSpanDb - outGainOffsetDb, 1) + dB; }
+void outGainToText (double x, juce::String& text)       { text = fixedText (outGainDbFor (x), 1) + dB; }
 void keyStereoDiffToText (double x, juce::String& text) { text = fixedText (x * 100.0, 1) + " %"; }
 
 void keyHPSlopeToText (double x, juce::String& text)
@@ -145,10 +142,7 @@ void qualityToText (double x, juce::String& text)    { text = x < 0.5 ? "Precise
 
 void meterScaleToText (double x, juce::String& text)
 {
-    if (x < 0.25)      text = "6 dB";
-    else if (x < 0.5)  text = "12 dB";
-    else if (x < 0.75) text = "24 dB";
-    else               text = "48 dB";
+    text = juce::String (meterScaleRangeDb[meterScaleFor (x)]) + dB;
 }
 
 ValueToTextFunction getValueToTextFunction (int index) noexcept

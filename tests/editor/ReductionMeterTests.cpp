@@ -1,8 +1,11 @@
 #include "EditorTestSupport.h"
+#include "ParameterText.h"
 #include "ReductionMeterComponent.h"
 #include "ReductionMeterScaleComponent.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace editortest;
 
@@ -36,11 +39,13 @@ bool overloadMark (const juce::Image& image)
 
 TEST (ReductionMeterComponent, BarHeightsFollowTheScale)
 {
-    // pixels per dB: 20 ("6 dB"), 10 ("12 dB"), 5 ("24 dB"), 2.5 ("48 dB").
+    // pixels per dB: 20 ("6 dB"), 10 ("12 dB"), 5 ("24 dB"), 2.5 ("48 dB"); the
+    // float just below a step is still in the range before it.
     struct Case { float scale, slowDb, fastDb; int slowRows, fastRows; };
     for (const auto& c : { Case { 0.0f, 3, 1, 60, 20 }, Case { -1.0f, 3, 1, 60, 20 }, Case { 0.25f, 3, 1, 30, 10 },
-                           Case { 0.5f, 4, 2, 20, 10 }, Case { 0.75f, 8, 4, 20, 10 }, Case { 3.0f, 8, 4, 20, 10 },
-                           Case { 0.25f, 0, -2, 0, 0 } })
+                           Case { std::nextafter (0.25f, 0.0f), 3, 1, 60, 20 }, Case { 0.3f, 3, 1, 30, 10 },
+                           Case { 0.5f, 4, 2, 20, 10 }, Case { std::nextafter (0.75f, 0.0f), 4, 2, 20, 10 },
+                           Case { 0.75f, 8, 4, 20, 10 }, Case { 3.0f, 8, 4, 20, 10 }, Case { 0.25f, 0, -2, 0, 0 } })
     {
         const auto image = paintMeter (c.scale, c.slowDb, c.fastDb);
         EXPECT_EQ (image.getWidth(), 30);
@@ -88,9 +93,16 @@ TEST (ReductionMeterScaleComponent, NumbersPerRange)
         });
     };
 
+    // The step is a sixth of the range the host text names for the same value.
     struct Case { float scale; int step; };
-    for (const auto& c : { Case { 0.0f, 1 }, Case { 0.25f, 2 }, Case { 0.5f, 4 }, Case { 0.75f, 8 }, Case { 1.0f, 8 } })
+    for (const auto& c : { Case { 0.0f, 1 }, Case { std::nextafter (0.25f, 0.0f), 1 }, Case { 0.25f, 2 },
+                           Case { std::nextafter (0.5f, 0.0f), 2 }, Case { 0.5f, 4 }, Case { 0.6f, 4 },
+                           Case { 0.75f, 8 }, Case { 1.0f, 8 } })
     {
+        juce::String hostText;
+        vantreel::meterScaleToText (c.scale, hostText);
+        EXPECT_EQ (hostText, juce::String (6 * c.step) + " dB") << c.scale;
+
         ReductionMeterScaleComponent scaleComponent ("reductionMeterScale");
         scaleComponent.setVisible (true);
         scaleComponent.scale = c.scale;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace vantreel;
 
@@ -102,16 +103,17 @@ TEST (ParameterMapping, MapLogRangeLiftsTheBottomAndClampsTheTop)
     EXPECT_NEAR (mapLogRange (0.5f, 30.0f, 400.0f), std::sqrt (30.0 * 400.0), 0.01);
 }
 
-TEST (ParameterMapping, DisplayLevelsInSinglePrecisionFollowTheEngine)
+TEST (ParameterMapping, LevelsInEachPrecisionFollowTheEngine)
 {
-    struct Case { float (*display) (float); double (*engine) (float); };
+    // The editor's in single precision, the texts' in double.
+    struct Case { float (*display) (float); double (*text) (double); double (*engine) (float); };
     const Case cases[] = {
-        { thresholdDbFloat, thresholdDbFor },
-        { crestDbFloat, crestDbFor },
-        { kneeDbFloat, kneeDbFor },
-        { makeupDbFloat, [] (float v) { return dbOfGain (makeupGainFor (v)); } },
-        { outGainDbFloat, [] (float v) { return dbOfGain (outputGainFor (v)); } },
-        { dryMixDbFloat, [] (float v) { return v > 0.0f ? dbOfGain (dryMixGainFor (v)) : -60.0; } },
+        { thresholdDbFloat, thresholdDbFor, [] (float v) { return thresholdDbFor (v); } },
+        { crestDbFloat, crestDbFor, [] (float v) { return crestDbFor (v); } },
+        { kneeDbFloat, kneeDbFor, [] (float v) { return kneeDbFor (v); } },
+        { makeupDbFloat, makeupDbFor, [] (float v) { return dbOfGain (makeupGainFor (v)); } },
+        { outGainDbFloat, outGainDbFor, [] (float v) { return dbOfGain (outputGainFor (v)); } },
+        { dryMixDbFloat, dryMixDbFor, [] (float v) { return v > 0.0f ? dbOfGain (dryMixGainFor (v)) : -60.0; } },
     };
 
     // Both branches of the makeup, both ends, and the dry mix's 0.
@@ -120,7 +122,15 @@ TEST (ParameterMapping, DisplayLevelsInSinglePrecisionFollowTheEngine)
         {
             const float v = (float) i / 100.0f;
             EXPECT_NEAR (c.display (v), c.engine (v), 1e-4) << v;
+            EXPECT_NEAR (c.text (v), c.engine (v), 1e-4) << v;
         }
+
+    // The dry signal is off at 0 and below only; its level is -60 dB there all the same.
+    for (double v : { 0.0, -0.0, -1.0, std::nan ("") })
+        EXPECT_TRUE (dryMixIsOff (v)) << v;
+    for (double v : { (double) std::numeric_limits<float>::denorm_min(), 0.0005, 1.0 })
+        EXPECT_FALSE (dryMixIsOff (v)) << v;
+    EXPECT_EQ (dryMixDbFor (0.0), -60.0);
 
     EXPECT_EQ (makeupDbFloat (0.0f), -60.0f);
     EXPECT_EQ (makeupDbFloat (0.25f), -15.0f);
