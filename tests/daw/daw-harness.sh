@@ -2,8 +2,8 @@
 # our plug-in on its search path, and bounded, logged steps.
 #
 # daw_setup PLUGIN FILE_NAME [WORK_DIR]: checks the tools (exit 77 when Ardour
-# is not installed), prepares the work folder, HOME and the plug-in copy; sets
-# lua_tool, scanner, work, plugin_copy, daw_trace.
+# is not installed, a failure under CI), prepares the work folder, HOME and
+# the plug-in copy; sets lua_tool, scanner, work, plugin_copy, daw_trace.
 # run_step NAME CMD...: runs one step; a step must end with its STEP-DONE
 # marker. Failed checks are collected and the next steps still run, while a
 # step that crashes in the plug-in, keeps crashing elsewhere, hangs or stops
@@ -12,6 +12,7 @@
 # daw_finish LABEL: the verdict.
 
 daw_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$daw_dir/../../tools/lib/common.sh"
 step_timeout=120
 failed_steps=()
 
@@ -21,8 +22,7 @@ daw_setup() {
     lua_tool=$(command -v ardour7-lua || true)
     scanner=/usr/lib/ardour7/ardour-vst-scanner
     if [ -z "$lua_tool" ] || [ ! -x "$scanner" ]; then
-        echo "SKIP: Ardour 7 (Debian package 'ardour') is not installed"
-        exit 77
+        vantreel_cannot_set_up "Ardour 7 (Debian package 'ardour') is not installed"
     fi
     for tool in sox timeout gdb; do
         command -v "$tool" >/dev/null || { echo "FAIL: '$tool' is required"; exit 1; }
