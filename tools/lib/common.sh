@@ -38,6 +38,21 @@ vantreel_use_ccache() {
     vantreel_cmake_launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 }
 
+# vantreel_cannot_set_up <why>: ends a check that cannot set itself up on
+# this machine. Outside CI it is skipped: "skipped: <why>" and exit 77 (CTest's
+# "skipped"; tools/run-tests.sh lists these lines in its summary). Under CI
+# (CI=true, as .ci/run sets), which installs everything the checks need, it
+# fails instead, saying why: a green run must not stand for checks that never
+# ran.
+vantreel_cannot_set_up() {
+    if [ "${CI:-}" = true ]; then
+        echo "FAILED: $1 (CI=true: a check that cannot set itself up fails)"
+        exit 1
+    fi
+    echo "skipped: $1"
+    exit 77
+}
+
 # The Debian packages of tools/debian-packages.txt (as root), the 32-bit ones
 # (the 32-bit wine for the 32-bit Windows plug-ins) included.
 vantreel_install_packages() {

@@ -6,8 +6,9 @@
 #
 #   qemu-i386.sh <command> [arguments]
 #
-# Exit 77 after "skipped: <why>" when neither the kernel nor qemu can run
-# them here. Needs root to register the handler.
+# When neither the kernel nor qemu can run them here, that check cannot set
+# itself up: skipped (exit 77), or failed under CI (vantreel_cannot_set_up in
+# tools/lib/common.sh). Needs root to register the handler.
 set -euo pipefail
 . "$(dirname "$0")/../lib/common.sh"
 
@@ -18,8 +19,7 @@ name="vantreel-i386-$$"
 mounted_here=
 
 if [ ! -x "$vantreel_wine32_loader" ]; then
-    echo "skipped: the 32-bit wine is not installed (wine32:i386)"
-    exit 77
+    vantreel_cannot_set_up "the 32-bit wine is not installed (wine32:i386)"
 fi
 
 # The kernel, or a handler of the system's, runs them. A handler of another
@@ -32,12 +32,10 @@ fi
 qemu=$(command -v qemu-i386 || true)
 
 if [ -z "$qemu" ]; then
-    echo "skipped: 32-bit programs do not run here and qemu-i386 (qemu-user) is not installed"
-    exit 77
+    vantreel_cannot_set_up "32-bit programs do not run here and qemu-i386 (qemu-user) is not installed"
 fi
 if [ "$(id -u)" != 0 ]; then
-    echo "skipped: 32-bit programs do not run here, and registering qemu-i386 for them needs root"
-    exit 77
+    vantreel_cannot_set_up "32-bit programs do not run here, and registering qemu-i386 for them needs root"
 fi
 
 cleanup() {
@@ -58,8 +56,7 @@ trap 'exit 130' INT TERM
 
 if [ ! -e "$binfmt/register" ]; then
     if ! mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null; then
-        echo "skipped: 32-bit programs do not run here and binfmt_misc cannot be mounted"
-        exit 77
+        vantreel_cannot_set_up "32-bit programs do not run here and binfmt_misc cannot be mounted"
     fi
     mounted_here=1
 fi
@@ -68,13 +65,11 @@ fi
 magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
 mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
 if ! echo ":$name:M::$magic:$mask:$qemu:F" > "$binfmt/register" 2>/dev/null; then
-    echo "skipped: 32-bit programs do not run here and qemu-i386 could not be registered"
-    exit 77
+    vantreel_cannot_set_up "32-bit programs do not run here and qemu-i386 could not be registered"
 fi
 
 if ! probe; then
-    echo "skipped: 32-bit programs do not start even through qemu-i386"
-    exit 77
+    vantreel_cannot_set_up "32-bit programs do not start even through qemu-i386"
 fi
 
 "$@"

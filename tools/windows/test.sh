@@ -11,7 +11,8 @@
 #   the editor, alignment, exports and imports, renders within 1e-6). When
 #   this machine cannot run 32-bit programs even through qemu, those print
 #   "skipped: <why>" and are not counted as passed; the exports and imports,
-#   which need no 32-bit program, are checked all the same.
+#   which need no 32-bit program, are checked all the same. Under CI
+#   (CI=true) that fails the leg instead (vantreel_cannot_set_up).
 #
 # Needs an X display (DISPLAY) for wine. Prefixes are kept in the cache
 # (tools/lib/common.sh).
@@ -58,6 +59,8 @@ case "$arch" in
         fi
         status=0
         tools/windows/qemu-i386.sh bash "$here/x86-tests.sh" "$build" || status=$?
+        # 77: they could not set themselves up, never under CI (where that is
+        # a failure, status 1).
         if [ $status = 77 ]; then
             for dll in "$build"/plugins/*.dll; do
                 "$here/check-dll.sh" x86 "$dll"

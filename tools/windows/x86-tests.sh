@@ -24,10 +24,9 @@ fi
 
 # Under emulation making the prefix sometimes fails (wine's helpers crash):
 # then nothing here can run, which is reported as such, not as a failure of
-# the plug-ins and never as passed.
+# the plug-ins and never as passed (under CI it fails the leg).
 if ! "$here/wine-prefix.sh" x86; then
-    echo "skipped: the 32-bit wine prefix could not be made under qemu-i386 on this machine"
-    exit 77
+    vantreel_cannot_set_up "the 32-bit wine prefix could not be made under qemu-i386 on this machine"
 fi
 
 # One wine session for all programs: under emulation its start (services,
