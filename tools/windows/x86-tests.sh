@@ -22,10 +22,16 @@ if [ ${#programs[@]} = 0 ]; then
     exit 1
 fi
 
-# Under emulation making the prefix sometimes fails (wine's helpers crash):
-# then nothing here can run, which is reported as such, not as a failure of
-# the plug-ins and never as passed (under CI it fails the leg).
-if ! "$here/wine-prefix.sh" x86; then
+# Under emulation making the prefix sometimes fails (wine's helpers crash),
+# so it is tried three times; after that nothing here can run, which is
+# reported as such, not as a failure of the plug-ins and never as passed
+# (under CI it fails the leg).
+made=0
+for attempt in 1 2 3; do
+    if "$here/wine-prefix.sh" x86; then made=1; break; fi
+    echo "making the 32-bit wine prefix failed (attempt $attempt of 3)"
+done
+if [ $made = 0 ]; then
     vantreel_cannot_set_up "the 32-bit wine prefix could not be made under qemu-i386 on this machine"
 fi
 
