@@ -19,6 +19,7 @@
 #if JUCE_LINUX || JUCE_BSD
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -69,10 +70,11 @@ namespace
     struct MessageLoopState
     {
         std::mutex lock;
+        std::condition_variable stopped;   // a stop that was under way has ended
         int hostCalls = 0;
         std::vector<juce::AudioProcessor*> processors;   // of the open instances
         WaitingMessageThread* thread = nullptr;
-        bool running = false;
+        bool running = false, stopping = false;
     };
 
     MessageLoopState& messageLoop()
@@ -96,16 +98,33 @@ namespace
 void hostCallBegins()
 {
     auto& state = messageLoop();
-    const std::lock_guard<std::mutex> guard (state.lock);
+    std::unique_lock<std::mutex> lock (state.lock);
     ++state.hostCalls;
 
-    // (A host answering one of the loop's own messages with such a call
-    // leaves it running: it cannot wait for itself.)
-    if (state.running && juce::Thread::getCurrentThread() != state.thread)
+    // A host answering one of the loop's own messages with such a call leaves
+    // it running: it cannot wait for itself.
+    if (state.thread == nullptr || juce::Thread::getCurrentThread() == state.thread)
+        return;
+
+    if (state.running)
     {
-        state.thread->stop();
+        // The lock is let go while the thread ends: it may be in a message the
+        // host answers with a call into the plug-in, which needs the lock. The
+        // count of host calls keeps the loop from starting again meanwhile.
+        auto* thread = state.thread;
         state.running = false;
+        state.stopping = true;
+        lock.unlock();
+        thread->stop();
+        lock.lock();
+        state.stopping = false;
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        state.stopped.notify_all();
+    }
+    else
+    {
+        // Another host thread is stopping it: wait for that, as for the lock.
+        state.stopped.wait (lock, [&state] { return ! state.stopping; });
     }
 }
 
@@ -114,7 +133,8 @@ void hostCallEnds()
     auto& state = messageLoop();
     const std::lock_guard<std::mutex> guard (state.lock);
 
-    if (--state.hostCalls == 0 && ! state.running && ! state.processors.empty() && ! anEditorExists (state))
+    if (--state.hostCalls == 0 && ! state.running && ! state.stopping && ! state.processors.empty()
+        && ! anEditorExists (state))
     {
         if (state.thread == nullptr)
         {
@@ -122,6 +142,8 @@ void hostCallEnds()
             state.thread = new WaitingMessageThread();
         }
 
+        // Waits (with the lock) only until the thread runs, before it
+        // dispatches anything.
         state.thread->start();
         state.running = true;
     }
