@@ -25,7 +25,8 @@ juce::AudioProcessor* wrappedProcessor (void* effectObject) noexcept
     return static_cast<juce::AudioProcessor*> (effectObject);
 }
 
-void keepJuceMessageThreadStopped() {}
+void holdJuceMessageThread() {}
+void releaseJuceMessageThread() {}
 } // namespace vantreel::vst2
 
 using namespace vantreel::vst2;
@@ -67,6 +68,7 @@ protected:
             const HostDrivenCall close;   // as effClose
             instanceClosing (processor);
             delete processor;
+            instanceClosed();
         }
         delete juce;
     }
