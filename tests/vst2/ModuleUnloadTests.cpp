@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <malloc.h>
 
@@ -19,16 +20,19 @@
 #include <thread>
 #include <vector>
 
-#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
- #define VANTREEL_SANITIZED_HEAP 1
+#if defined (__SANITIZE_ADDRESS__)
+ #define VANTREEL_LEAK_CHECKER 1
+#elif defined (__SANITIZE_THREAD__)
+ #define VANTREEL_THREAD_SANITIZER 1
 #elif defined (__has_feature)
- #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer)
-  #define VANTREEL_SANITIZED_HEAP 1
+ #if __has_feature (address_sanitizer)
+  #define VANTREEL_LEAK_CHECKER 1
+ #elif __has_feature (thread_sanitizer)
+  #define VANTREEL_THREAD_SANITIZER 1
  #endif
 #endif
 
-#ifdef VANTREEL_SANITIZED_HEAP
- #include <sanitizer/allocator_interface.h>
+#ifdef VANTREEL_LEAK_CHECKER
  #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -52,19 +56,32 @@ const Binary binaries[] = {
 #endif
 };
 
-// Bytes of heap in use (the sanitizers' own allocator replaces malloc's).
+// Bytes of heap in use, as glibc's allocator counts them.
 long heapInUse()
 {
-#ifdef VANTREEL_SANITIZED_HEAP
-    return (long) __sanitizer_get_current_allocated_bytes();
-#else
     return (long) mallinfo2().uordblks;
-#endif
 }
 
 VstIntPtr host (AEffect*, int opcode, int, VstIntPtr, void*, float)
 {
     return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+// This process's threads.
+int numThreads()
+{
+    int count = 0;
+
+    if (DIR* tasks = opendir ("/proc/self/task"))
+    {
+        while (const auto* entry = readdir (tasks))
+            if (entry->d_name[0] != '.')
+                ++count;
+
+        closedir (tasks);
+    }
+
+    return count;
 }
 
 bool isLoaded (const char* path)
@@ -159,11 +176,18 @@ std::string loadUseAndUnload (const char* path)
     return error;
 }
 
-// In a child process (a death test): what the plug-in leaves of an instance
+// Ends a child process (a death test) with a failure its parent shows.
+[[noreturn]] void childFails (const std::string& why)
+{
+    std::fprintf (stderr, "%s\n", why.c_str());
+    std::_Exit (1);
+}
+
+// In a child process (a death test): what this thread makes for an instance
 // never closed is left on purpose, not reported as a leak.
 void leaksAreExpected()
 {
-#ifdef VANTREEL_SANITIZED_HEAP
+#ifdef VANTREEL_LEAK_CHECKER
     __lsan_disable();
 #endif
 }
@@ -184,6 +208,10 @@ TEST_P (Vst2ModuleUnload, EachLoadGivesBackWhatItTook)
 {
     const char* path = GetParam().path;
 
+#ifdef VANTREEL_THREAD_SANITIZER
+    GTEST_SKIP() << "the thread sanitizer's allocator gives no count of the heap in use";
+#endif
+
     // The first loads settle what stays with the host process (the loader's
     // own tables, the first dlerror text).
     for (int i = 0; i < 3; ++i)
@@ -195,6 +223,14 @@ TEST_P (Vst2ModuleUnload, EachLoadGivesBackWhatItTook)
     for (int i = 0; i < cycles; ++i)
         ASSERT_EQ (loadUseAndUnload (path), "") << "cycle " << i;
 
+#ifdef VANTREEL_LEAK_CHECKER
+    // Here the sanitizer's own allocator serves the heap, and the C library's
+    // exit list grows by an entry the sanitizer adds for each static object a
+    // load registers: the leak checker judges instead. What an unloaded
+    // binary kept is reachable from nothing left.
+    EXPECT_EQ (__lsan_do_recoverable_leak_check(), 0) << "the loads and unloads leaked (report above)";
+    (void) before;
+#else
     const long growth = heapInUse() - before;
     std::printf ("%s: the heap grew by %ld bytes over %d loads and unloads\n", GetParam().name, growth, cycles);
     RecordProperty ("bytesPerCycle", std::to_string (growth / cycles));
@@ -203,6 +239,7 @@ TEST_P (Vst2ModuleUnload, EachLoadGivesBackWhatItTook)
     // lost about 34 KB with the stereo binary and 18 KB with the mono one
     // while the effect records and the message loop's holders stayed.)
     EXPECT_LT (growth, 1024);
+#endif
 }
 
 TEST_P (Vst2ModuleUnload, AnInstanceLeftOpenAtTheUnloadStaysBehind)
@@ -211,18 +248,29 @@ TEST_P (Vst2ModuleUnload, AnInstanceLeftOpenAtTheUnloadStaysBehind)
 
     EXPECT_EXIT (
         {
-            leaksAreExpected();
+            const int threadsBefore = numThreads();
             void* module = nullptr;
             std::string error;
 
             if (loadAndOpen (path, module, error) == nullptr || ! error.empty())
-                std::_Exit (2);
+                childFails (error);
 
             dlclose (module);   // its instance still open, and processing
+
+            // No thread of the plug-in runs on in code that is gone.
+            if (numThreads() != threadsBefore)
+                childFails ("a thread of the plug-in outlived its unloading");
+
             std::this_thread::sleep_for (std::chrono::milliseconds (300));
 
-            // The host goes on, and can load the plug-in again.
-            std::exit (loadUseAndUnload (path).empty() ? 0 : 3);
+            // The host goes on, and can load the plug-in again. (Ended without
+            // the leak checker: the instance was left behind on purpose.)
+            error = loadUseAndUnload (path);
+
+            if (! error.empty())
+                childFails ("loaded again: " + error);
+
+            std::_Exit (0);
         },
         ::testing::ExitedWithCode (0), "");
 }
@@ -238,7 +286,7 @@ TEST_P (Vst2ModuleUnload, AnInstanceLeftOpenAtTheProcessEndStaysBehind)
             std::string error;
 
             if (loadAndOpen (path, module, error) == nullptr || ! error.empty())
-                std::_Exit (2);
+                childFails (error);
 
             std::exit (0);
         },
