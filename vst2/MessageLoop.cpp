@@ -183,7 +183,7 @@ void instanceClosed()
         // (A host closing the last instance from one of the loop's own
         // messages leaves the thread: it cannot delete itself.)
         if (state.processors.empty() && ! state.running && ! state.stopping
-            && juce::Thread::getCurrentThread() != state.thread)
+            && (state.thread == nullptr || juce::Thread::getCurrentThread() != state.thread))
         {
             unused = std::exchange (state.thread, nullptr);
             std::vector<juce::AudioProcessor*>().swap (state.processors);
