@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace vantreel::vst2
 {
@@ -53,6 +54,21 @@ namespace
 
         return record;
     }
+
+    // Destroyed as the module is unloaded or the process ends: the records
+    // go if none is claimed (EffectRegistry.h).
+    struct DeletedWithTheModule
+    {
+        ~DeletedWithTheModule()
+        {
+            for (auto* record = records.load (std::memory_order_acquire); record != nullptr; record = record->next)
+                if (record->claimed.load (std::memory_order_acquire))
+                    return;
+
+            for (auto* record = records.exchange (nullptr, std::memory_order_acq_rel); record != nullptr;)
+                delete std::exchange (record, record->next);
+        }
+    } recordsDeletedWithTheModule;
 }
 
 void registerEffect (AEffect* effect, audioMasterCallback host)

@@ -10,7 +10,10 @@ namespace vantreel::vst2
 // What the entry layer keeps per effect: the host callback that made it and
 // the buffers its blocks may need. Looked up on the audio thread on every
 // block: a lookup takes no lock and allocates nothing. Records are made when
-// an effect is made, freed for reuse when it closes, and never deleted.
+// an effect is made and freed for reuse when it closes; they are deleted with
+// the module (its unloading, or the end of the process) if no effect is left
+// registered by then. A host that never closed one may still be running its
+// audio thread, which looks records up: then they all stay.
 
 // May allocate.
 void registerEffect (AEffect* effect, audioMasterCallback host);

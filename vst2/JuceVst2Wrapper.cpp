@@ -11,6 +11,7 @@
 #include "JuceWrapperAccess.h"
 
 #include <memory>
+#include <mutex>
 
 // JUCE keeps what the entry layer needs private. Naming a private member in an
 // explicit instantiation is allowed, which reaches it without patching JUCE:
@@ -63,17 +64,38 @@ int hostBlockSize (void* effectObject) noexcept
 }
 
 #if JUCE_LINUX || JUCE_BSD
-// While this lives, JUCE counts its loop as driven by the host. Never deleted
-// (a host may unload the module in any order); a global rather than a
-// function's static, which the compiler could drop as never read.
-juce::SharedResourcePointer<juce::HostDrivenEventLoop>* juceLoopStopped = nullptr;
+namespace
+{
+    // While the object lives, JUCE counts its loop as driven by the host. Made
+    // with the first hold and deleted with the last; a pointer, not a static
+    // object, whose destructor would start JUCE's thread again as the statics
+    // go at the end of a process that left instances open.
+    std::mutex juceLoopLock;
+    int juceLoopHolds = 0;
+    juce::SharedResourcePointer<juce::HostDrivenEventLoop>* juceLoopStopped = nullptr;
+}
 #endif
 
-void keepJuceMessageThreadStopped()
+void holdJuceMessageThread()
 {
    #if JUCE_LINUX || JUCE_BSD
-    if (juceLoopStopped == nullptr)
+    const std::lock_guard<std::mutex> guard (juceLoopLock);
+
+    if (juceLoopHolds++ == 0)
         juceLoopStopped = new juce::SharedResourcePointer<juce::HostDrivenEventLoop>();
+   #endif
+}
+
+void releaseJuceMessageThread()
+{
+   #if JUCE_LINUX || JUCE_BSD
+    const std::lock_guard<std::mutex> guard (juceLoopLock);
+
+    if (--juceLoopHolds == 0)
+    {
+        delete juceLoopStopped;
+        juceLoopStopped = nullptr;
+    }
    #endif
 }
 

@@ -27,8 +27,12 @@ bool takesBlocks (void* effectObject) noexcept;
 // The block size of the host's last effSetBlockSize.
 int hostBlockSize (void* effectObject) noexcept;
 
-// Linux: keeps JUCE's own plug-in message thread stopped for the rest of the
-// process (the message loop of MessageLoop.cpp replaces it).
-void keepJuceMessageThreadStopped();
+// Linux: JUCE's own plug-in message thread stays stopped while an instance
+// holds it (the message loop of MessageLoop.cpp replaces it): one hold per
+// open instance, taken once JUCE's entry has made it and let go after JUCE
+// has deleted it. The last release starts and ends JUCE's thread as JUCE
+// does when its last user goes, and needs JUCE still initialised.
+void holdJuceMessageThread();
+void releaseJuceMessageThread();
 
 } // namespace vantreel::vst2

@@ -9,7 +9,8 @@
 // message or an event arrives, and otherwise follows JUCE's rules. It stops,
 // and the calling thread becomes the message thread, whenever a host call
 // drives the loop itself (the editor calls, the entry, effClose) or an
-// editor exists; it runs again when neither holds.
+// editor exists; it runs again when neither holds. What it makes lives while
+// instances are open.
 #include "MessageLoop.h"
 
 #include "JuceWrapperAccess.h"
@@ -19,7 +20,10 @@
 #if JUCE_LINUX || JUCE_BSD
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace juce
@@ -69,17 +73,20 @@ namespace
     struct MessageLoopState
     {
         std::mutex lock;
+        std::condition_variable stopped;   // a stop that was under way has ended
         int hostCalls = 0;
         std::vector<juce::AudioProcessor*> processors;   // of the open instances
         WaitingMessageThread* thread = nullptr;
-        bool running = false;
+        bool running = false, stopping = false;
     };
 
     MessageLoopState& messageLoop()
     {
-        // Never destroyed: the thread is stopped whenever no instance is open,
-        // and a host may unload the module in any order.
-        static auto* state = new MessageLoopState();
+        // Built in place and never destroyed: a host may end the process with
+        // instances open, whose threads still use it while the statics go.
+        // Once the last instance is closed it holds no memory.
+        alignas (MessageLoopState) static unsigned char storage[sizeof (MessageLoopState)];
+        static auto* state = new (storage) MessageLoopState();
         return *state;
     }
 
@@ -96,16 +103,33 @@ namespace
 void hostCallBegins()
 {
     auto& state = messageLoop();
-    const std::lock_guard<std::mutex> guard (state.lock);
+    std::unique_lock<std::mutex> lock (state.lock);
     ++state.hostCalls;
 
-    // (A host answering one of the loop's own messages with such a call
-    // leaves it running: it cannot wait for itself.)
-    if (state.running && juce::Thread::getCurrentThread() != state.thread)
+    // A host answering one of the loop's own messages with such a call leaves
+    // it running: it cannot wait for itself.
+    if (state.thread == nullptr || juce::Thread::getCurrentThread() == state.thread)
+        return;
+
+    if (state.running)
     {
-        state.thread->stop();
+        // The lock is let go while the thread ends: it may be in a message the
+        // host answers with a call into the plug-in, which needs the lock. The
+        // count of host calls keeps the loop from starting again meanwhile.
+        auto* thread = state.thread;
         state.running = false;
+        state.stopping = true;
+        lock.unlock();
+        thread->stop();
+        lock.lock();
+        state.stopping = false;
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        state.stopped.notify_all();
+    }
+    else
+    {
+        // Another host thread is stopping it: wait for that, as for the lock.
+        state.stopped.wait (lock, [&state] { return ! state.stopping; });
     }
 }
 
@@ -114,14 +138,14 @@ void hostCallEnds()
     auto& state = messageLoop();
     const std::lock_guard<std::mutex> guard (state.lock);
 
-    if (--state.hostCalls == 0 && ! state.running && ! state.processors.empty() && ! anEditorExists (state))
+    if (--state.hostCalls == 0 && ! state.running && ! state.stopping && ! state.processors.empty()
+        && ! anEditorExists (state))
     {
         if (state.thread == nullptr)
-        {
-            keepJuceMessageThreadStopped();
             state.thread = new WaitingMessageThread();
-        }
 
+        // Waits (with the lock) only until the thread runs, before it
+        // dispatches anything.
         state.thread->start();
         state.running = true;
     }
@@ -129,6 +153,9 @@ void hostCallEnds()
 
 void instanceOpened (void* effectObject)
 {
+    // Not under the lock: stopping JUCE's thread waits for it.
+    holdJuceMessageThread();
+
     auto& state = messageLoop();
     const std::lock_guard<std::mutex> guard (state.lock);
 
@@ -145,6 +172,51 @@ void instanceClosing (void* effectObject)
                             state.processors.end());
 }
 
+void instanceClosed()
+{
+    auto& state = messageLoop();
+    WaitingMessageThread* unused = nullptr;
+
+    {
+        const std::lock_guard<std::mutex> guard (state.lock);
+
+        // (A host closing the last instance from one of the loop's own
+        // messages leaves the thread: it cannot delete itself.)
+        if (state.processors.empty() && ! state.running && ! state.stopping
+            && (state.thread == nullptr || juce::Thread::getCurrentThread() != state.thread))
+        {
+            unused = std::exchange (state.thread, nullptr);
+            std::vector<juce::AudioProcessor*>().swap (state.processors);
+        }
+    }
+
+    delete unused;   // stopped: by the host call that closes
+    releaseJuceMessageThread();
+}
+
+namespace
+{
+    // Set as the module's static objects are destroyed: at the end of the
+    // process before the function below runs, at an unload after it.
+    bool staticsGone = false;
+
+    struct StaticsGone
+    {
+        ~StaticsGone()  { staticsGone = true; }
+    } staticsGoneMark;
+
+    // The module is being unloaded with instances still open (a host that
+    // never closed them): the loop's thread must not run on in code that is
+    // about to go. It is stopped as by a host call that never ends, and the
+    // instances stay behind. At the end of the process it ends with the
+    // process, and JUCE's statics are gone by then: nothing is done.
+    __attribute__ ((destructor)) void loopStopsWithTheModule()
+    {
+        if (! staticsGone)
+            hostCallBegins();
+    }
+}
+
 } // namespace vantreel::vst2
 
 #else
@@ -155,6 +227,7 @@ void hostCallBegins() {}
 void hostCallEnds() {}
 void instanceOpened (void*) {}
 void instanceClosing (void*) {}
+void instanceClosed() {}
 } // namespace vantreel::vst2
 
 #endif

@@ -12,11 +12,14 @@ namespace vantreel::vst2
 void hostCallBegins();
 void hostCallEnds();
 
-// An instance (the AEffect::object of JUCE's wrapper) was made, or is about
-// to be deleted: the loop runs only while instances are open, and must not
-// ask a deleted processor whether it has an editor.
+// An instance (the AEffect::object of JUCE's wrapper) was made, is about to
+// be deleted, or was deleted: the loop runs only while instances are open,
+// and must not ask a deleted processor whether it has an editor. After the
+// last one is deleted what the loop made goes (its thread, its hold on JUCE's
+// own message thread), which needs JUCE still initialised.
 void instanceOpened (void* effectObject);
 void instanceClosing (void* effectObject);
+void instanceClosed();
 
 struct HostDrivenCall
 {

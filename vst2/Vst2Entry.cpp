@@ -289,7 +289,16 @@ namespace
                 const HostDrivenCall call;
                 next (effect, effEditClose, 0, 0, nullptr, 0.0f);
                 instanceClosing (effect->object);
-                const auto result = next (effect, opcode, index, value, ptr, opt);
+                VstIntPtr result = 0;
+
+                {
+                    // JUCE shuts itself down as its last instance goes: here
+                    // only once the loop has let go of what it holds of JUCE.
+                    const juce::ScopedJuceInitialiser_GUI juceStaysUp;
+                    result = next (effect, opcode, index, value, ptr, opt);
+                    instanceClosed();
+                }
+
                 unregisterEffect (effect);
                 return result;
             }
