@@ -34,6 +34,22 @@ namespace
         0x1.163039bd7cde6p-3, 0x1.96a565b924eeap-1,
     };
 
+    // A value and its eight neighbours on each side, in the type's own steps.
+    template <typename T>
+    void addWithNeighbours (std::vector<T>& values, T point)
+    {
+        T below = point, above = point;
+        values.push_back (point);
+
+        for (int k = 0; k < 8; ++k)
+        {
+            below = std::nextafter (below, T (0));
+            above = std::nextafter (above, T (1));
+            values.push_back (below);
+            values.push_back (above);
+        }
+    }
+
     // Every step of 1/4096, and 8 floats on each side of each branch point:
     // values the host can send, all in 0..1.
     std::vector<float> sweepFloats()
@@ -44,18 +60,7 @@ namespace
             values.push_back ((float) i / 4096.0f);
 
         for (double point : branchPoints)
-        {
-            float below = (float) point, above = below;
-            values.push_back (below);
-
-            for (int k = 0; k < 8; ++k)
-            {
-                below = std::nextafter (below, 0.0f);
-                above = std::nextafter (above, 1.0f);
-                values.push_back (below);
-                values.push_back (above);
-            }
-        }
+            addWithNeighbours (values, (float) point);
 
         values.push_back (std::numeric_limits<float>::denorm_min());
         values.push_back (std::nextafter (1.0f, 0.0f));
@@ -72,18 +77,7 @@ namespace
             values.push_back (v);
 
         for (double point : branchPoints)
-        {
-            double below = point, above = point;
-            values.push_back (point);
-
-            for (int k = 0; k < 8; ++k)
-            {
-                below = std::nextafter (below, 0.0);
-                above = std::nextafter (above, 1.0);
-                values.push_back (below);
-                values.push_back (above);
-            }
-        }
+            addWithNeighbours (values, point);
 
         values.push_back (std::numeric_limits<double>::denorm_min());
         return values;
