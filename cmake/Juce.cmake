@@ -43,6 +43,17 @@ target_compile_definitions(vantreel_juce
 target_include_directories(vantreel_juce SYSTEM
     INTERFACE $<TARGET_PROPERTY:vantreel_juce,INCLUDE_DIRECTORIES>)
 
+# JUCE's events module is compiled through vst2/JuceEvents.cpp, which adds a
+# way to end its timer thread (an unload that leaves instances open).
+set(vantreel_juce_modules_dir "${JUCE_MODULES_DIR}")
+if(NOT vantreel_juce_modules_dir)
+    set(vantreel_juce_modules_dir /usr/share/juce/modules)
+endif()
+set_source_files_properties("${vantreel_juce_modules_dir}/juce_events/juce_events.cpp"
+    TARGET_DIRECTORY vantreel_juce PROPERTIES HEADER_FILE_ONLY ON)
+target_sources(vantreel_juce PRIVATE "${CMAKE_CURRENT_LIST_DIR}/../vst2/JuceEvents.cpp")
+target_include_directories(vantreel_juce PRIVATE "${CMAKE_CURRENT_LIST_DIR}/../vst2")
+
 # JUCE's own sources are not ours to keep warning-free.
 target_compile_options(vantreel_juce PRIVATE -w)
 

@@ -35,4 +35,9 @@ int hostBlockSize (void* effectObject) noexcept;
 void holdJuceMessageThread();
 void releaseJuceMessageThread();
 
+// Ends JUCE's timer thread, if one runs (JuceEvents.cpp): for an unload that
+// leaves instances open, after which no JUCE code may run. A timer started
+// afterwards makes a new one.
+void endJuceTimerThread();
+
 } // namespace vantreel::vst2

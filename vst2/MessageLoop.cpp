@@ -1,16 +1,27 @@
-// Linux: the message loop while no editor is open.
+// Linux: who dispatches JUCE's messages, whichever host thread calls.
 //
-// JUCE's wrapper keeps a message thread of its own for the times when the
-// host does not drive the message loop (no editor open), and that thread
-// looks for messages once a millisecond: a thousand wake-ups a second, each
-// of which takes the core from whatever runs there, the audio thread
-// included (a few percent of the engine's time when they share a core). The
-// loop below replaces it: its thread waits in the run loop's poll until a
-// message or an event arrives, and otherwise follows JUCE's rules. It stops,
-// and the calling thread becomes the message thread, whenever a host call
-// drives the loop itself (the editor calls, the entry, effClose) or an
-// editor exists; it runs again when neither holds. What it makes lives while
-// instances are open.
+// JUCE has one message thread at a time. Its wrapper makes the host's thread
+// that thread for the calls that touch the GUI (the entry, the editor calls,
+// effClose), and a thread that is not the message thread takes JUCE's
+// message-manager lock by waiting for the message thread to dispatch. A host
+// may make those calls from any of its threads, several at once, and its
+// threads dispatch nothing between calls: waiting for one of them could be
+// waiting for ever. So no thread here waits for a dispatch. A host call that
+// drives messages takes the message token, a lock owned by one thread at a
+// time (again by the same thread as often as it likes), and while it holds
+// it the calling thread is the message thread, so JUCE's lock is its own at
+// once. A second host thread waits only for the token, which its holder
+// gives back when its call returns.
+//
+// Between such calls, while no editor is open, a thread of the plug-in's own
+// dispatches (the wrapper's own thread would look for messages every
+// millisecond: a thousand wake-ups a second, each taking the core from
+// whatever runs there, the audio thread included). It waits in the run
+// loop's poll until a message or an event arrives. The token's next holder
+// stops it first; it runs again when the token is given back and no editor
+// is open. While an editor is open the host drives the loop (effEditIdle) on
+// its thread, as the wrapper has it. What this makes lives while instances
+// are open.
 #include "MessageLoop.h"
 
 #include "JuceWrapperAccess.h"
@@ -23,6 +34,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -42,11 +54,12 @@ namespace
     public:
         WaitingMessageThread() : juce::Thread ("Vantreel message thread") {}
 
+        // Returns at once: the token's holder is the message thread until
+        // this thread takes over, and a holder that stops it before it ran
+        // waits until it has started and ended.
         void start()
         {
-            started.reset();
             startThread (Priority::high);   // as JUCE's own
-            started.wait (10000);
         }
 
         void stop()
@@ -58,26 +71,30 @@ namespace
 
         void run() override
         {
+            if (threadShouldExit())
+                return;
+
+            // A stop asked for after this point is seen once the wake-up
+            // message it posts is dispatched, so the stopping thread becomes
+            // the message thread only after this one has ended.
             juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-            started.signal();
 
             // Returns after dispatching at least one message or event.
             while (! threadShouldExit())
                 juce::dispatchNextMessageOnSystemQueue (false);
         }
-
-    private:
-        juce::WaitableEvent started;
     };
 
     struct MessageLoopState
     {
         std::mutex lock;
-        std::condition_variable stopped;   // a stop that was under way has ended
-        int hostCalls = 0;
+        std::condition_variable tokenReturned;
+        std::thread::id tokenHolder;   // none while the token is free
+        int tokenDepth = 0;
         std::vector<juce::AudioProcessor*> processors;   // of the open instances
         WaitingMessageThread* thread = nullptr;
-        bool running = false, stopping = false;
+        bool running = false;
+        bool unloaded = false;   // the module goes: the token is kept for ever
     };
 
     MessageLoopState& messageLoop()
@@ -98,39 +115,56 @@ namespace
 
         return false;
     }
+
+    // The loop's own thread, in a message the host answered with a call into
+    // the plug-in: it is the message thread already, and a token holder that
+    // is stopping it waits for that message to end, so it takes nothing.
+    bool isTheLoopsThread (const MessageLoopState& state)
+    {
+        return state.thread != nullptr && juce::Thread::getCurrentThread() == state.thread;
+    }
+
+    // Takes the token for the calling thread (under the state's lock) and
+    // makes it the message thread.
+    void takeToken (MessageLoopState& state, std::unique_lock<std::mutex>& lock)
+    {
+        const auto self = std::this_thread::get_id();
+
+        if (state.tokenHolder == self)
+        {
+            ++state.tokenDepth;
+            return;
+        }
+
+        state.tokenReturned.wait (lock, [&state] { return state.tokenHolder == std::thread::id(); });
+        state.tokenHolder = self;
+        state.tokenDepth = 1;
+
+        if (state.running)
+        {
+            // The lock is let go while the loop's thread ends: it may be in a
+            // message the host answers with a call into the plug-in, which
+            // needs the lock. The token keeps the loop from starting again.
+            state.running = false;
+            auto* thread = state.thread;
+            lock.unlock();
+            thread->stop();
+            lock.lock();
+        }
+
+        // JUCE's first instance makes the message manager itself.
+        if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
+            messageManager->setCurrentThreadAsMessageThread();
+    }
 }
 
 void hostCallBegins()
 {
     auto& state = messageLoop();
     std::unique_lock<std::mutex> lock (state.lock);
-    ++state.hostCalls;
 
-    // A host answering one of the loop's own messages with such a call leaves
-    // it running: it cannot wait for itself.
-    if (state.thread == nullptr || juce::Thread::getCurrentThread() == state.thread)
-        return;
-
-    if (state.running)
-    {
-        // The lock is let go while the thread ends: it may be in a message the
-        // host answers with a call into the plug-in, which needs the lock. The
-        // count of host calls keeps the loop from starting again meanwhile.
-        auto* thread = state.thread;
-        state.running = false;
-        state.stopping = true;
-        lock.unlock();
-        thread->stop();
-        lock.lock();
-        state.stopping = false;
-        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-        state.stopped.notify_all();
-    }
-    else
-    {
-        // Another host thread is stopping it: wait for that, as for the lock.
-        state.stopped.wait (lock, [&state] { return ! state.stopping; });
-    }
+    if (! isTheLoopsThread (state))
+        takeToken (state, lock);
 }
 
 void hostCallEnds()
@@ -138,22 +172,24 @@ void hostCallEnds()
     auto& state = messageLoop();
     const std::lock_guard<std::mutex> guard (state.lock);
 
-    if (--state.hostCalls == 0 && ! state.running && ! state.stopping && ! state.processors.empty()
-        && ! anEditorExists (state))
+    if (state.tokenHolder != std::this_thread::get_id() || --state.tokenDepth > 0)
+        return;
+
+    if (! state.running && ! state.unloaded && ! state.processors.empty() && ! anEditorExists (state))
     {
         if (state.thread == nullptr)
             state.thread = new WaitingMessageThread();
 
-        // Waits (with the lock) only until the thread runs, before it
-        // dispatches anything.
         state.thread->start();
         state.running = true;
     }
+
+    state.tokenHolder = {};
+    state.tokenReturned.notify_all();
 }
 
 void instanceOpened (void* effectObject)
 {
-    // Not under the lock: stopping JUCE's thread waits for it.
     holdJuceMessageThread();
 
     auto& state = messageLoop();
@@ -182,8 +218,7 @@ void instanceClosed()
 
         // (A host closing the last instance from one of the loop's own
         // messages leaves the thread: it cannot delete itself.)
-        if (state.processors.empty() && ! state.running && ! state.stopping
-            && (state.thread == nullptr || juce::Thread::getCurrentThread() != state.thread))
+        if (state.processors.empty() && ! state.running && ! isTheLoopsThread (state))
         {
             unused = std::exchange (state.thread, nullptr);
             std::vector<juce::AudioProcessor*>().swap (state.processors);
@@ -206,14 +241,25 @@ namespace
     } staticsGoneMark;
 
     // The module is being unloaded with instances still open (a host that
-    // never closed them): the loop's thread must not run on in code that is
-    // about to go. It is stopped as by a host call that never ends, and the
-    // instances stay behind. At the end of the process it ends with the
-    // process, and JUCE's statics are gone by then: nothing is done.
+    // never closed them): no thread may run on in code that is about to go.
+    // The token is taken for good, which stops the loop's thread, and JUCE's
+    // timer thread (made when an editor first opened) is ended; the instances
+    // stay behind. At the end of the process these end with the process, and
+    // JUCE's statics are gone by then: nothing is done.
     __attribute__ ((destructor)) void loopStopsWithTheModule()
     {
-        if (! staticsGone)
-            hostCallBegins();
+        if (staticsGone)
+            return;
+
+        auto& state = messageLoop();
+        std::unique_lock<std::mutex> lock (state.lock);
+        state.unloaded = true;
+
+        if (state.tokenHolder != std::this_thread::get_id())
+            takeToken (state, lock);
+
+        lock.unlock();
+        endJuceTimerThread();
     }
 }
 

@@ -14,7 +14,12 @@
 //  - effClose closes an open editor first: on Linux JUCE would delete it from
 //    the host's thread while its own message thread may still be painting it;
 //  - on Linux, while no editor is open, messages are dispatched by a thread
-//    that waits for them (JUCE's looks for them every millisecond);
+//    that waits for them (JUCE's looks for them every millisecond), and the
+//    calls that drive messages make their own thread the message thread, one
+//    host thread at a time, whichever thread calls (JUCE would have a second
+//    thread wait for a host thread to dispatch, which it may never do);
+//  - on Linux, an unload that leaves instances open ends JUCE's timer thread
+//    (JUCE would leave it running in the unloaded code);
 //  - a sample rate that is not a finite number above 0 is taken as 44100
 //    (JUCE would prepare the processor with it);
 //  - a sample rate set while processing is on takes effect at once, as if the
