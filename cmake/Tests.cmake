@@ -31,12 +31,23 @@ function(_vantreel_test_program_labels program labels)
     endforeach()
 endfunction()
 
+# Every test has a time limit: a deadlock fails with the test's name within
+# minutes instead of holding the run until its own limit. Discovered tests get
+# it through the PROPERTIES of gtest_discover_tests, the others through
+# vantreel_test_timeout; a test that needs longer sets its own.
+set(VANTREEL_TEST_TIMEOUT 300 CACHE STRING "Seconds a CTest test may run before it fails")
+
+function(vantreel_test_timeout)
+    set_tests_properties(${ARGN} PROPERTIES TIMEOUT ${VANTREEL_TEST_TIMEOUT})
+endfunction()
+
 # vantreel_add_test(name SOURCES ... LIBS ... [LABELS ...])
 function(vantreel_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
     vantreel_warnings(${name})
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${VANTREEL_TEST_TIMEOUT})
     vantreel_test_program_labels(${name} ${ARG_LABELS})
 endfunction()

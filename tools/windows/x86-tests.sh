@@ -53,16 +53,23 @@ excluded='*NoHeapCallsInProcessReplacing*:*SilenceAfterABurstCostsNoMoreThanTheB
 # 0: a run passes only when Google Test got to its closing line and it reads
 # PASSED. Its output goes to a file, not a pipe: services wine starts on
 # demand during a test keep the pipe open and a reader would wait on them.
+# Each program has a time limit, as CTest gives every test one: a deadlock
+# fails naming the program rather than holding the run.
+limit=${VANTREEL_X86_PROGRAM_TIMEOUT:-1200}
 status=0
 for program in "${programs[@]}"; do
     test=${program#"$build"/}
     echo "== $test (x86)"
     ran=0
     # In its own folder, as CTest runs it.
-    (cd "$(dirname "$program")" && "$here/wine-run.sh" x86 "$program" --gtest_filter="-$excluded" --gtest_brief=1) \
+    (cd "$(dirname "$program")" \
+        && timeout --kill-after=30 "$limit" "$here/wine-run.sh" x86 "$program" --gtest_filter="-$excluded" --gtest_brief=1) \
         </dev/null >"$log" 2>&1 || ran=$?
     cat "$log"
-    if [ $ran != 0 ] || ! grep -q '^\[  PASSED  \] [0-9]* tests\?\.' "$log" || grep -q '^\[  FAILED  \]' "$log"; then
+    if [ $ran = 124 ] || [ $ran = 137 ]; then
+        echo "FAILED: $test did not finish within $limit s"
+        status=1
+    elif [ $ran != 0 ] || ! grep -q '^\[  PASSED  \] [0-9]* tests\?\.' "$log" || grep -q '^\[  FAILED  \]' "$log"; then
         echo "FAILED: $test"
         status=1
     fi
@@ -72,10 +79,11 @@ done
 while IFS=$'\t' read -r -a test; do
     echo "== ${test[1]}"
     result=0
-    (cd "${test[0]}" && "${test[@]:2}" </dev/null) || result=$?
+    (cd "${test[0]}" && timeout --kill-after=30 "$limit" "${test[@]:2}" </dev/null) || result=$?
     case $result in
         0) ;;
         77) echo "skipped: ${test[1]}" ;;
+        124|137) echo "FAILED: ${test[1]} did not finish within $limit s"; status=1 ;;
         *) echo "FAILED: ${test[1]}"; status=1 ;;
     esac
 done < <(vantreel_plain_tests "$build")
