@@ -14,6 +14,7 @@
 #include <functional>
 #include <future>
 #include <thread>
+#include <vector>
 
 // What MessageLoop.cpp takes from the wrapper (JuceVst2Wrapper.cpp): here an
 // "effect object" is the processor itself, and JUCE's own message thread,
@@ -183,4 +184,42 @@ TEST_F (Vst2MessageLoopReentry, ASecondHostThreadWaitsForTheLoopToEnd)
     second.join();
     EXPECT_TRUE (stopAsked.load());
     EXPECT_FALSE (secondRanBesideTheLoop.load()) << "a host call ran while the loop's thread was in a message";
+}
+
+TEST_F (Vst2MessageLoopReentry, HostCallsFromManyThreadsEachRunAsTheMessageThreadOneAtATime)
+{
+    // Inside a host call the calling thread is the message thread, so JUCE's
+    // lock is its own at once, and no two host threads are inside at once.
+    // (A hang here ends with the test's time limit.)
+    std::atomic<int> inside { 0 }, overlaps { 0 }, notTheMessageThread { 0 }, lockNotTaken { 0 };
+    std::vector<std::thread> threads;
+
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back ([&]
+        {
+            for (int i = 0; i < 200; ++i)
+            {
+                const HostDrivenCall call;
+
+                if (++inside != 1)
+                    ++overlaps;
+
+                if (! juce::MessageManager::existsAndIsCurrentThread())
+                    ++notTheMessageThread;
+
+                const juce::MessageManagerLock lock;
+
+                if (! lock.lockWasGained())
+                    ++lockNotTaken;
+
+                --inside;
+            }
+        });
+
+    for (auto& thread : threads)
+        thread.join();
+
+    EXPECT_EQ (overlaps.load(), 0);
+    EXPECT_EQ (notTheMessageThread.load(), 0);
+    EXPECT_EQ (lockNotTaken.load(), 0);
 }
