@@ -15,6 +15,16 @@
 #include <dirent.h>
 #include <dlfcn.h>
 
+#if defined (__SANITIZE_ADDRESS__)
+ #include <sanitizer/lsan_interface.h>
+ #define VANTREEL_LEAK_CHECKER 1
+#elif defined (__has_feature)
+ #if __has_feature (address_sanitizer)
+  #include <sanitizer/lsan_interface.h>
+  #define VANTREEL_LEAK_CHECKER 1
+ #endif
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -485,9 +495,13 @@ VstIntPtr plainHost (AEffect*, int opcode, int, VstIntPtr, void*, float)
 
 // In a child process: loads its own copy of the binary, opens an instance
 // (with its editor opened and closed in a window when withEditor), unloads
-// the binary with the instance still open and goes on for a while.
+// the binary with the instance still open, goes on for a while and ends as a
+// host does (what the binary left registered for the process's end runs).
 [[noreturn]] void unloadWithAnInstanceOpen (bool withEditor)
 {
+#ifdef VANTREEL_LEAK_CHECKER
+    __lsan_disable();   // the instance is left behind on purpose
+#endif
     std::string whyNot;
     std::unique_ptr<HostWindow> window;
 
@@ -535,7 +549,7 @@ VstIntPtr plainHost (AEffect*, int opcode, int, VstIntPtr, void*, float)
 
     // Long enough for any timer left behind to fire into code that is gone.
     std::this_thread::sleep_for (600ms);
-    std::_Exit (0);
+    std::exit (0);
 }
 } // namespace
 
