@@ -16,6 +16,10 @@ while arg[i] do
 	VT.check (VT.near (VT.param (vt, tonumber (idx)), tonumber (val)), "parameter " .. idx .. " = " .. val)
 	i = i + 1
 end
+-- What the plug-in renders with, as it reports its values.
+local values = {}
+for p = 0, 17 do values[#values + 1] = string.format ("%d=%.4g", p, VT.param (vt, p)) end
+VT.note (string.format ("%s.wav: values in force at %d Hz: %s", arg[4], Session:nominal_sample_rate (), table.concat (values, " ")))
 vt = nil
 
 local ex = Session:simple_export ()
