@@ -41,7 +41,10 @@ expect() {
         sed 's/^/    /' <<<"$out"
         failures=$((failures + 1))
     else
-        echo "ok   $name, traced by $daw_trace: $(grep -oE 'crashed in the plug-in: .*|run [0-9] of 4|crashed in all .*' <<<"$out" | tail -1)"
+        local said
+        said=$(grep -oE 'crashed in the plug-in: .*|run [0-9] of 4|crashed in all .*' <<<"$out" | tail -1 ||
+               grep -E '^FAIL' <<<"$out" | tail -1 || true)
+        echo "ok   $name, traced by $daw_trace: $said"
     fi
 }
 
@@ -62,5 +65,15 @@ daw_trace=${modes[0]}
 expect elsewhere-always 1 'running elsewhere-always again \(run 4 of 4\)' 'crashed in all 4 runs' \
     '!in the plug-in' -- env LD_PRELOAD="$plugin_copy" bash -c 'kill -ABRT $$'
 
-[ $failures = 0 ] || { echo "FAIL: $failures cases of the harness self-test"; exit 1; }
+# Failures that say why: a check line that Ardour's own output would hide in
+# the log comes from the step's results file; a step that stops names its error
+# line; one that the test's time budget no longer allows does not start.
+expect hidden-check 0 '^FAIL render: export ran$' -- bash -c \
+    'printf "ardour: noise without a newline"; printf "FAIL render: export ran\nSTEP-DONE x failures=1\n" |
+     tee -a "$VANTREEL_DAW_RESULTS"'
+expect no-marker 1 'FAIL: no-marker stopped \(exit 0, without its STEP-DONE line\): render.lua:9: cannot load session' -- \
+    bash -c 'echo "render.lua:9: cannot load session"'
+VANTREEL_DAW_BUDGET=10 expect over-budget 1 'FAIL: over-budget not started: the test has used' -- true
+
+[ $failures = 0 ] || daw_fail "$failures cases of the harness self-test"
 echo "PASS: DAW harness self-test in $(( $(date +%s) - start )) s"

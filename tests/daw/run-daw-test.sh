@@ -20,8 +20,9 @@ daw_setup "$plugin" Vantreel.so "${2:-}"
 scan_plugin
 
 to_raw() {
-    [ -s "$1" ] || { echo "FAIL: audio file missing: $1"; exit 1; }
-    sox -V1 "$1" -t f32 "$2"
+    local out
+    [ -s "$1" ] || daw_fail "audio file missing: $1 (written by the step before)"
+    out=$(sox -V1 "$1" -t f32 "$2" 2>&1) || daw_fail "sox cannot convert $1: $out"
 }
 
 # One pass at a host rate. Below 88.2 kHz the plug-in oversamples and reports
@@ -45,7 +46,7 @@ run_pass() {
              { print }
              END { if (dropped != 21) { print "expected 21 parameter nodes, found " dropped > "/dev/stderr"; exit 1 } }' \
             "$session/vantreel.ardour" >"$session/chunk-only.ardour" ||
-            { echo "FAIL: cannot derive the chunk-only session"; exit 1; }
+            daw_fail "cannot derive the chunk-only session from $session/vantreel.ardour"
         run_step "reload-chunk-only$sfx" "$lua_tool" "$lua_dir/reload_session.lua" "$lua_dir" "$session" chunk-only
     fi
     run_step "render-bypass$sfx" "$lua_tool" "$lua_dir/render.lua" "$lua_dir" "$session" "$renders" bypass "$len"
@@ -64,7 +65,7 @@ run_pass() {
     in_l=$(ls "$src"/input*%L.wav 2>/dev/null | head -1 || true)
     in_r=$(ls "$src"/input*%R.wav 2>/dev/null | head -1 || true)
     if [ -z "$in_l" ] || [ -z "$in_r" ]; then
-        echo "FAIL: bounced input files missing in $src"; exit 1
+        daw_fail "bounced input files missing in $src"
     fi
     to_raw "$in_l" "$raw/in_l.f32"
     to_raw "$in_r" "$raw/in_r.f32"

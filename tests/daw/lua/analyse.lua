@@ -120,20 +120,35 @@ if VT.check (proc ~= nil, "session file holds the plug-in") then
 end
 
 ---------------------------------------------------------------- audio
+-- Every check names its render and rate, the measured value and the bound; the
+-- NOTE lines around the checks give what a failed one needs to be read.
+local function read_render (name)
+	local l, r = deinterleave (read_floats (work .. "/" .. name .. ".f32"))
+	return l, r, string.format ("%s.wav @%d Hz", name, rate)
+end
+
 local in_l, in_r = read_floats (work .. "/in_l.f32"), read_floats (work .. "/in_r.f32")
-VT.check (#in_l == len and #in_r == len, "input region files hold " .. len .. " samples")
-VT.check (VT.near (peak (in_l), 0.5, 1e-3) and VT.near (peak (in_r), 0.35, 1e-3), "input peaks 0.5 / 0.35")
+local src = string.format ("input region @%d Hz", rate)
+VT.check (#in_l == len and #in_r == len,
+	string.format ("%s: %d / %d samples (expected %d)", src, #in_l, #in_r, len))
+VT.check (VT.near (peak (in_l), 0.5, 1e-3) and VT.near (peak (in_r), 0.35, 1e-3),
+	string.format ("%s: peaks %.4f / %.4f (expected 0.5 / 0.35 within 1e-3)", src, peak (in_l), peak (in_r)))
 
 -- Bypass on: the plug-in passes its input delayed by its reported latency, and
 -- Ardour compensates that latency, so the render equals the input sample for sample.
-local by_l, by_r = deinterleave (read_floats (work .. "/bypass.f32"))
-VT.check (#by_l == len, "bypass render length " .. #by_l)
-VT.check (all_finite (by_l) and all_finite (by_r), "bypass render finite")
-local lag = best_lag (by_l, in_l)
-local e_l = max_err (by_l, in_l, lag, 1000, len - 1000)
-local e_r = max_err (by_r, in_r, lag, 1000, len - 1000)
-VT.check (lag == 0, string.format ("bypass render aligned with the input (lag %d samples; non-zero means the delay differs from the reported latency)", lag))
-VT.check (e_l < 1e-6 and e_r < 1e-6, string.format ("bypass render equals the input: max error %.3g / %.3g", e_l, e_r))
+local by_l, by_r, by = read_render ("bypass")
+if VT.check (#by_l == len, string.format ("%s: length %d samples (expected %d)", by, #by_l, len)) then
+	VT.check (all_finite (by_l) and all_finite (by_r), by .. ": finite")
+	local lag = best_lag (by_l, in_l)
+	local e_l = max_err (by_l, in_l, lag, 1000, len - 1000)
+	local e_r = max_err (by_r, in_r, lag, 1000, len - 1000)
+	VT.note (string.format ("%s: peaks %.4f / %.4f; max error against the input at lag 0: %.3g / %.3g",
+		by, peak (by_l), peak (by_r), max_err (by_l, in_l, 0, 1000, len - 1000), max_err (by_r, in_r, 0, 1000, len - 1000)))
+	VT.check (lag == 0, string.format ("%s: aligned with the input: lag %d samples (expected 0; non-zero means the delay differs from the reported latency %d)",
+		by, lag, VT.latency_at (rate)))
+	VT.check (e_l < 1e-6 and e_r < 1e-6, string.format ("%s: equals the input at lag %d: max error %.3g / %.3g (expected < 1e-6)",
+		by, lag, e_l, e_r))
+end
 
 if not io.open (work .. "/comp.f32", "rb") then
 	VT.finish ("analyse")
@@ -142,18 +157,37 @@ end
 
 -- Compression on (Threshold -30 dB, ratio 2:1): the -40 dBFS part passes at unity
 -- gain, the -6 dBFS part is turned down clearly.
-local co_l, co_r = deinterleave (read_floats (work .. "/comp.f32"))
-VT.check (#co_l == len, "compressed render length " .. #co_l)
-VT.check (all_finite (co_l) and all_finite (co_r), "compressed render finite")
-VT.check (peak (co_l) > 1e-3 and peak (co_r) > 1e-3, "compressed render not silent")
-local quiet_a, quiet_b = rate // 8, rate // 4             -- first quiet part, after settling
-local loud_a, loud_b = rate * 3 // 4, rate                -- end of the first loud part
-for _, ch in ipairs ({ { "left", in_l, co_l }, { "right", in_r, co_r } }) do
-	local name, inp, out = ch[1], ch[2], ch[3]
-	local gq = db (rms (out, quiet_a, quiet_b) / rms (inp, quiet_a, quiet_b))
-	local gl = db (rms (out, loud_a, loud_b) / rms (inp, loud_a, loud_b))
-	VT.check (math.abs (gq) < 1.0, string.format ("%s: gain below threshold %.2f dB (|g| < 1 dB)", name, gq))
-	VT.check (gl < -4.0 and gl > -30.0, string.format ("%s: gain above threshold %.2f dB (-30 < g < -4 dB)", name, gl))
+local co_l, co_r, co = read_render ("comp")
+if VT.check (#co_l == len, string.format ("%s: length %d samples (expected %d)", co, #co_l, len)) then
+	VT.check (all_finite (co_l) and all_finite (co_r), co .. ": finite")
+	VT.check (peak (co_l) > 1e-3 and peak (co_r) > 1e-3,
+		string.format ("%s: not silent: peaks %.3g / %.3g (expected > 1e-3)", co, peak (co_l), peak (co_r)))
+	local quiet_a, quiet_b = rate // 8, rate // 4             -- first quiet part, after settling
+	local loud_a, loud_b = rate * 3 // 4, rate                -- end of the first loud part
+	local function gain (out, inp, a, b) return db (rms (out, a, b) / rms (inp, a, b)) end
+	for _, ch in ipairs ({ { "left", in_l, co_l }, { "right", in_r, co_r } }) do
+		local name, inp, out = ch[1], ch[2], ch[3]
+		-- The gain over the whole render in 1/8 s (q: the -40 dBFS parts, L: the
+		-- -6 dBFS parts), and through the first quiet part in 1/64 s, where
+		-- audio the plug-in saw before the render began would still show.
+		local seg, fine = {}, {}
+		for k = 0, 2 * 8 - 1 do
+			local a = k * rate // 8
+			seg[#seg + 1] = string.format ("%s%.2f", (k % 8 < 2) and "q" or "L", gain (out, inp, a, a + rate // 8))
+		end
+		for k = 0, 15 do
+			local a = k * rate // 64
+			fine[#fine + 1] = string.format ("%.2f", gain (out, inp, a, a + rate // 64))
+		end
+		VT.note (string.format ("%s %s: gain per 1/8 s, dB: %s", co, name, table.concat (seg, " ")))
+		VT.note (string.format ("%s %s: gain per 1/64 s over the first quiet part, dB: %s", co, name, table.concat (fine, " ")))
+		local gq = gain (out, inp, quiet_a, quiet_b)
+		local gl = gain (out, inp, loud_a, loud_b)
+		VT.check (math.abs (gq) < 1.0, string.format ("%s %s: gain below threshold (samples %d..%d) %.2f dB (expected |g| < 1 dB)",
+			co, name, quiet_a, quiet_b, gq))
+		VT.check (gl < -4.0 and gl > -30.0, string.format ("%s %s: gain above threshold (samples %d..%d) %.2f dB (expected -30 < g < -4 dB)",
+			co, name, loud_a, loud_b, gl))
+	end
 end
 
 VT.finish ("analyse")

@@ -40,14 +40,34 @@ VT.BYPASS = 14
 
 local failures = 0
 
+-- Check lines also go to a file of their own (VANTREEL_DAW_RESULTS, set by the
+-- harness): in the step's log Ardour's threads write too, and a line of theirs
+-- without its newline would hide a check line from the harness.
+local results_path = os.getenv ("VANTREEL_DAW_RESULTS")
+local results = results_path and results_path ~= "" and io.open (results_path, "a") or nil
+
+function VT.say (line)
+	print (line)
+	if results then
+		results:write (line, "\n")
+		results:flush ()
+	end
+end
+
 function VT.check (cond, msg)
 	if cond then
-		print ("ok   " .. msg)
+		VT.say ("ok   " .. msg)
 	else
-		print ("FAIL " .. msg)
+		VT.say ("FAIL " .. msg)
 		failures = failures + 1
 	end
 	return cond
+end
+
+-- A measurement shown with the checks, so that a failed check can be read in
+-- its context.
+function VT.note (msg)
+	VT.say ("NOTE " .. msg)
 end
 
 function VT.near (a, b, tol)
@@ -57,7 +77,7 @@ end
 -- Ends a step with the marker the driver looks for. A step that stops early
 -- (a failed assert, a crash) has no marker and ends the whole test.
 function VT.finish (step)
-	print (string.format ("STEP-DONE %s failures=%d", step, failures))
+	VT.say (string.format ("STEP-DONE %s failures=%d", step, failures))
 end
 
 function VT.find_track ()

@@ -10,7 +10,7 @@ assert (create_session (dir, VT.session_name, rate), "cannot create session")
 
 -- A mono track as Ardour makes one: one input, panned to the stereo master.
 local track, channels = VT.new_track_with_input (1, len)
-print ("NOTE input region channels " .. channels)
+VT.note ("input region channels " .. channels)
 
 local vt = ARDOUR.LuaAPI.new_plugin (Session, VT.unique_id, ARDOUR.PluginType.LXVST, "")
 assert (not vt:isnil (), "Vantreel Mono not found among the scanned LXVST plug-ins")
