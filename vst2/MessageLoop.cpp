@@ -54,12 +54,15 @@ namespace
     public:
         WaitingMessageThread() : juce::Thread ("Vantreel message thread") {}
 
-        // Returns at once: the token's holder is the message thread until
-        // this thread takes over, and a holder that stops it before it ran
-        // waits until it has started and ended.
+        // Returns once the thread runs as the message thread (a new thread
+        // of the process's own is certain to run, soon): a process that ends
+        // right after the host call must not have it start among the statics
+        // being destroyed.
         void start()
         {
+            started.reset();
             startThread (Priority::high);   // as JUCE's own
+            started.wait (10000);
         }
 
         void stop()
@@ -71,18 +74,21 @@ namespace
 
         void run() override
         {
-            if (threadShouldExit())
-                return;
-
-            // A stop asked for after this point is seen once the wake-up
+            // A stop asked for after this check is seen once the wake-up
             // message it posts is dispatched, so the stopping thread becomes
             // the message thread only after this one has ended.
-            juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+            if (! threadShouldExit())
+                juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+
+            started.signal();
 
             // Returns after dispatching at least one message or event.
             while (! threadShouldExit())
                 juce::dispatchNextMessageOnSystemQueue (false);
         }
+
+    private:
+        juce::WaitableEvent started;
     };
 
     struct MessageLoopState

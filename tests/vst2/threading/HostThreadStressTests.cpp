@@ -16,11 +16,9 @@
 #include <dlfcn.h>
 
 #if defined (__SANITIZE_ADDRESS__)
- #include <sanitizer/lsan_interface.h>
  #define VANTREEL_LEAK_CHECKER 1
 #elif defined (__has_feature)
  #if __has_feature (address_sanitizer)
-  #include <sanitizer/lsan_interface.h>
   #define VANTREEL_LEAK_CHECKER 1
  #endif
 #endif
@@ -499,9 +497,6 @@ VstIntPtr plainHost (AEffect*, int opcode, int, VstIntPtr, void*, float)
 // host does (what the binary left registered for the process's end runs).
 [[noreturn]] void unloadWithAnInstanceOpen (bool withEditor)
 {
-#ifdef VANTREEL_LEAK_CHECKER
-    __lsan_disable();   // the instance is left behind on purpose
-#endif
     std::string whyNot;
     std::unique_ptr<HostWindow> window;
 
@@ -549,7 +544,12 @@ VstIntPtr plainHost (AEffect*, int opcode, int, VstIntPtr, void*, float)
 
     // Long enough for any timer left behind to fire into code that is gone.
     std::this_thread::sleep_for (600ms);
+
+#ifdef VANTREEL_LEAK_CHECKER
+    std::_Exit (0);   // the leak checker would count what the unloaded binary left
+#else
     std::exit (0);
+#endif
 }
 } // namespace
 
