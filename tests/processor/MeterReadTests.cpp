@@ -51,12 +51,13 @@ TEST (MeterRead, GainReadWhileProcessingIsAlwaysAProcessedFramesGain)
         }
     });
 
-    for (int i = 0; i < 3000; ++i)
+    // Blocks go on until the refresh has read a thousand times, however late
+    // its thread starts (seconds, on a busy machine): no time limit.
+    for (int i = 0; i < 3000 || reads.load() <= 1000; ++i)
         processSine();
 
     done = true;
     refresh.join();
 
-    EXPECT_GT (reads.load(), 1000);
     EXPECT_EQ (unityReads.load(), 0) << "of " << reads.load() << " reads";
 }

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <thread>
 #include <vector>
 
@@ -34,19 +33,13 @@ Signal processInBlocks (HostedPlugin& plugin, const Signal& in, const std::vecto
     return out;
 }
 
-bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds limit)
+// Waits until the count passes the value, with no time limit: a new thread can
+// start seconds late (wine on a busy machine), and a plug-in that hangs fails
+// by the test's timeout.
+void waitUntilAbove (const std::atomic<int>& count, int value)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-
+    while (count.load() <= value)
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
-
-    return true;
 }
 } // namespace
 
@@ -206,7 +199,8 @@ TEST_F (Vst2Audio, AutomationFromAnotherThreadWhileProcessing)
         }
     });
 
-    // What a host's GUI and automation threads do meanwhile.
+    // What a host's GUI and automation threads do meanwhile, once it runs.
+    waitUntilAbove (blocks, 0);
     Noise values;
     for (int round = 0; round < 3000; ++round)
     {
@@ -228,10 +222,9 @@ TEST_F (Vst2Audio, AutomationFromAnotherThreadWhileProcessing)
             std::this_thread::yield();
     }
 
-    waitFor ([&] { return blocks.load() > 20; }, std::chrono::milliseconds (5000));
+    waitUntilAbove (blocks, 20);
     stop = true;
     audio.join();
 
-    EXPECT_GT (blocks.load(), 20);
     EXPECT_FALSE (sawBadSample.load());
 }

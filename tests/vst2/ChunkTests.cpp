@@ -2,11 +2,11 @@
 
 #include "HostFixture.h"
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -188,24 +188,40 @@ TEST_F (Vst2Chunk, TruncatedChunksChangeNothing)
 
 namespace
 {
-// Hands the chunk over on a thread of its own and gives up after a while:
-// a plug-in that never returns from effSetChunk hangs the host.
-bool setChunkReturnsInTime (HostedPlugin& plugin, const std::vector<std::uint8_t>& block)
+// Makes the call on this thread; if it has not returned long after it
+// began, a watchdog ends the process naming it (a plug-in that never returns
+// hangs the host). Only a hang trips it: the time counts from before the
+// watchdog's thread is made, and a new thread can start seconds late (wine on
+// a busy machine), so a late watchdog waits less or finds the call done, and
+// never fails a call that returned.
+template <typename Call>
+void failOnHang (const std::string& what, Call&& call)
 {
-    auto done = std::make_shared<std::atomic<bool>> (false);
-    auto copy = std::make_shared<std::vector<std::uint8_t>> (block);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool returned = false;
 
-    std::thread ([&plugin, done, copy] {
-        plugin.setChunk (*copy);
-        *done = true;
-    }).detach();
+    std::thread watchdog ([&] {
+        std::unique_lock<std::mutex> lock (mutex);
 
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+        if (! wake.wait_until (lock, deadline, [&] { return returned; }))
+        {
+            std::fprintf (stderr, "FAILED: %s did not return within 60 s\n", what.c_str());
+            std::fflush (nullptr);
+            std::_Exit (1); // the plug-in is still busy on the test's thread
+        }
+    });
 
-    while (! *done && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    call();
 
-    return *done;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        returned = true;
+    }
+
+    wake.notify_one();
+    watchdog.join();
 }
 } // namespace
 
@@ -224,12 +240,7 @@ TEST_F (Vst2Chunk, DamagedTextNeitherHangsNorReadsOutsideTheBlock)
 
     for (std::size_t i = 0; i < damaged.size(); ++i)
     {
-        if (! setChunkReturnsInTime (*plugin, damaged[i]))
-        {
-            ADD_FAILURE() << "effSetChunk did not return for case " << i;
-            std::fflush (nullptr);
-            std::_Exit (1); // the plug-in is still busy on the other thread
-        }
+        failOnHang ("effSetChunk of case " + std::to_string (i), [&] { plugin->setChunk (damaged[i]); });
 
         EXPECT_EQ (plugin->dispatch (effGetProgram), 0) << "case " << i;
         EXPECT_TRUE (sameChunk (plugin->getChunk(), before)) << "case " << i;

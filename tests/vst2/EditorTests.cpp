@@ -196,6 +196,18 @@ TEST_F (Vst2Editor, ReopensWhileAudioRunsAndClosesWithThePlugin)
     plugin->resume (44100.0, 256);
     AudioThread audio (*plugin);
 
+    // Blocks run before the first open and go on while the editor is open.
+    // Waited for with no time limit, the host's loop running meanwhile: a new
+    // thread can start seconds late (wine on a busy machine), and audio that
+    // stops for the editor fails by the test's timeout.
+    auto runUntilBlocks = [&] (int count)
+    {
+        while (audio.blocks() < count)
+            runFor (10);
+    };
+
+    runUntilBlocks (1);
+
     for (int i = 0; i < 2; ++i)
     {
         ASSERT_TRUE (openEditor()) << "opening " << i;
@@ -208,7 +220,7 @@ TEST_F (Vst2Editor, ReopensWhileAudioRunsAndClosesWithThePlugin)
     // Left open: the plug-in goes away with its editor on screen.
     ASSERT_TRUE (openEditor());
     runFor (400);
-    EXPECT_GT (audio.blocks(), 10);
+    runUntilBlocks (audio.blocks() + 10);
 }
 
 // A knob's value text is a plain label, which hands the wheel on to its
