@@ -52,6 +52,25 @@ protected:
         }
     }
 
+    // Runs the host's loop until what the plug-in should show or do has
+    // happened, or a long while has passed: a busy machine can take far
+    // longer than usual to repaint, and only a plug-in that never does fails.
+    template <typename Condition>
+    bool runUntil (Condition&& condition, int limitMilliseconds = 10000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (limitMilliseconds);
+
+        while (! condition())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return condition();
+
+            runFor (20);
+        }
+
+        return true;
+    }
+
     bool openEditor()
     {
         ERect* rect = nullptr;
@@ -115,6 +134,7 @@ TEST_F (Vst2Editor, OpensInTheHostWindowFollowsTheHostAndCloses)
 {
     ASSERT_TRUE (openEditor());
     runFor (1000);
+    runUntil ([&] { return window->capture().countColours (0, 0, editorWidth, editorHeight) > 500; });
 
     const auto children = window->children();
     ASSERT_EQ (children.size(), 1u);
@@ -136,6 +156,7 @@ TEST_F (Vst2Editor, OpensInTheHostWindowFollowsTheHostAndCloses)
     // Bypass lights its button and dims the knobs.
     plugin->setParameter (14, 1.0f);
     runFor (400);
+    runUntil ([&] { return window->capture().countDifferences (shot, 94, 28, 70, 70) > 100; });
     const auto bypassed = window->capture();
     EXPECT_GT (bypassed.countDifferences (shot, 565, 197, 58, 56), 100) << "bypass button";
     EXPECT_GT (bypassed.countDifferences (shot, 94, 28, 70, 70), 100) << "threshold knob";
@@ -143,7 +164,7 @@ TEST_F (Vst2Editor, OpensInTheHostWindowFollowsTheHostAndCloses)
 
     plugin->dispatch (effEditClose);
     runFor (200);
-    EXPECT_TRUE (window->children().empty());
+    EXPECT_TRUE (runUntil ([&] { return window->children().empty(); }));
 
     // With the editor closed the plug-in's message thread waits for
     // messages again; the wrapper's housekeeping timer wakes it a few times.
@@ -165,6 +186,7 @@ TEST_F (Vst2Editor, ClicksReachTheHostAsAutomation)
     // around it.
     ASSERT_TRUE (window->click (507 + 29, 197 + 28)) << "no plug-in window under the point";
     runFor (300);
+    runUntil ([&] { return plugin->getParameter (13) == 1.0f; });
     EXPECT_EQ (plugin->getParameter (13), 1.0f);
 
     int automated = 0;
@@ -181,6 +203,7 @@ TEST_F (Vst2Editor, ClicksReachTheHostAsAutomation)
     // Info: the info screen takes the place of the curve and the meter.
     ASSERT_TRUE (window->click (465 + 11, 212 + 10));
     runFor (300);
+    runUntil ([&] { return window->capture().countDifferences (before, 413, 60, 130, 110) > 1000; });
     const auto info = window->capture();
     EXPECT_GT (info.countDifferences (before, 413, 60, 130, 110), 1000) << "transfer display area";
     EXPECT_EQ (plugin->getParameter (14), 0.0f);

@@ -36,6 +36,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace
 {
+// Long enough that only a deadlock reaches it, however late a new thread
+// starts on a busy machine; well within the test's own time limit.
+constexpr auto hangLimit = 120s;
+
 bool isSet (std::future<void>& done, Clock::time_point deadline)
 {
     return done.wait_until (deadline) == std::future_status::ready;
@@ -87,14 +91,15 @@ protected:
         {
             inMessage.set_value();
 
-            for (int i = 0; i < 2000 && ! juce::Thread::currentThreadShouldExit(); ++i)
+            for (const auto end = Clock::now() + hangLimit;
+                 Clock::now() < end && ! juce::Thread::currentThreadShouldExit();)
                 std::this_thread::sleep_for (5ms);
 
             stopAsked = juce::Thread::currentThreadShouldExit();
             then();
         });
 
-        ASSERT_TRUE (isSet (running, Clock::now() + 10s)) << "the loop's thread never dispatched the message";
+        ASSERT_TRUE (isSet (running, Clock::now() + hangLimit)) << "the loop's thread never dispatched the message";
     }
 
     // A host call (as the entry makes around an editor request) on a thread of
@@ -134,7 +139,7 @@ TEST_F (Vst2MessageLoopReentry, HostCallFromALoopMessageWhileAHostThreadBeginsOn
 
     auto answeredFuture = answered.get_future();
     auto hostCallFuture = hostCallDone.get_future();
-    const auto deadline = Clock::now() + 10s;
+    const auto deadline = Clock::now() + hangLimit;
     const bool answeredInTime = isSet (answeredFuture, deadline);
     const bool hostCallInTime = isSet (hostCallFuture, deadline);
 
@@ -170,7 +175,7 @@ TEST_F (Vst2MessageLoopReentry, ASecondHostThreadWaitsForTheLoopToEnd)
 
     auto firstFuture = firstDone.get_future();
     auto secondFuture = secondDone.get_future();
-    const auto deadline = Clock::now() + 10s;
+    const auto deadline = Clock::now() + hangLimit;
 
     if (! isSet (firstFuture, deadline) || ! isSet (secondFuture, deadline))
     {
