@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -127,7 +128,16 @@ namespace
 
     void runFloor (benchmark::State& state, BenchCase c)
     {
-        const auto stream = recordKeyStream (c);
+        auto stream = recordKeyStream (c);
+
+        // For the test that a benchmark's own error fails the run: the stream
+        // one step short, as a key path out of step with the engine's gives.
+        if (std::getenv ("VANTREEL_BENCH_TEST_SHORT_KEYS") != nullptr)
+        {
+            stream.keyA.pop_back();
+            stream.keyB.pop_back();
+            stream.noise.pop_back();
+        }
 
         if (! streamMatchesEngine (c, stream))
         {

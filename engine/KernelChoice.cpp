@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sstream>
+#include <string>
 
 namespace vantreel
 {
@@ -166,7 +169,38 @@ KernelTimes timeKernelSets (int numChannels)
     return best;
 }
 
-DotKernels chooseDotKernels (const char* pinnedName, int numChannels)
+namespace
+{
+    // The measured times with the test's stand-ins (see chooseDotKernels);
+    // an entry that names no set or no positive time is passed over.
+    KernelTimes withTestTimes (KernelTimes times, const char* testTimes)
+    {
+        if (testTimes == nullptr)
+            return times;
+
+        std::string list (testTimes);
+        std::replace (list.begin(), list.end(), ',', ' ');
+        std::istringstream entries (list);
+
+        for (std::string entry; entries >> entry;)
+        {
+            const auto equals = entry.find ('=');
+            DotKernels k;
+
+            if (equals == std::string::npos || ! kernelsFromName (entry.substr (0, equals).c_str(), k))
+                continue;
+
+            const double seconds = std::strtod (entry.c_str() + equals + 1, nullptr);
+
+            if (seconds > 0.0 && times[(size_t) k] > 0.0)
+                times[(size_t) k] = seconds;
+        }
+
+        return times;
+    }
+}
+
+DotKernels chooseDotKernels (const char* pinnedName, int numChannels, const char* testTimes)
 {
     DotKernels chosen;
     const bool pinned = kernelsFromName (pinnedName, chosen) && isAvailable (chosen);
@@ -174,7 +208,8 @@ DotKernels chooseDotKernels (const char* pinnedName, int numChannels)
     // Nothing to time where the portable set is all this build has (every
     // other set needs SSE2).
     if (! pinned)
-        chosen = isAvailable (DotKernels::sse2) ? fastestKernels (timeKernelSets (numChannels)) : DotKernels::portable;
+        chosen = isAvailable (DotKernels::sse2) ? fastestKernels (withTestTimes (timeKernelSets (numChannels), testTimes))
+                                                : DotKernels::portable;
 
     useDotKernels (chosen);
     return chosen;

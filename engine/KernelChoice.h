@@ -45,6 +45,12 @@ KernelTimes timeKernelSets (int numChannels);
 // The set the plug-ins run: the one pinnedName names (the VANTREEL_KERNELS
 // setting) when this machine has it, otherwise the fastest measured here.
 // Not for use while audio runs; makes the choice active and returns it.
-DotKernels chooseDotKernels (const char* pinnedName, int numChannels);
+//
+// testTimes is for tests only (null for users): "<set>=<seconds>" entries,
+// separated by commas, that stand in for the measured times of the sets they
+// name, so that a test can show the choice follows the timing whichever set
+// wins on its machine. Only a set the timing timed takes one: a set that was
+// not timed cannot be chosen through them.
+DotKernels chooseDotKernels (const char* pinnedName, int numChannels, const char* testTimes = nullptr);
 
 } // namespace vantreel

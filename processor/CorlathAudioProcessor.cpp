@@ -19,12 +19,14 @@ namespace
     // Once per process, at the first instance, before any audio thread can
     // exist: the kernel set VANTREEL_KERNELS names, when this machine has it,
     // otherwise the one the engine runs fastest on here (about a millisecond
-    // of timing).
+    // of timing). VANTREEL_KERNEL_TEST_TIMES is the tests' stand-in for
+    // measured times (see chooseDotKernels); hosts do not set it.
     void chooseKernelSetOnce()
     {
         static std::once_flag once;
         std::call_once (once, [] { vantreel::chooseDotKernels (std::getenv ("VANTREEL_KERNELS"),
-                                                               CorlathAudioProcessor::numMainChannels); });
+                                                               CorlathAudioProcessor::numMainChannels,
+                                                               std::getenv ("VANTREEL_KERNEL_TEST_TIMES")); });
     }
 }
 

@@ -51,16 +51,19 @@ namespace
                 std::system (("rm -rf " + shellQuoted (work)).c_str());
         }
 
-        // pinned: the VANTREEL_KERNELS value, or nullptr for none at all.
-        Render render (const char* pinned)
+        // pinned: the VANTREEL_KERNELS value, or nullptr for none at all;
+        // testTimes: the made-up times the plug-in's timing reports, if any.
+        Render render (const char* pinned, const std::string& testTimes = {})
         {
             const std::string output = work + "/out.raw";
             std::remove (output.c_str());
 
             // The plug-in keeps its settings file under HOME.
-            std::string command = "env -u VANTREEL_KERNELS HOME=" + shellQuoted (work);
+            std::string command = "env -u VANTREEL_KERNELS -u VANTREEL_KERNEL_TEST_TIMES HOME=" + shellQuoted (work);
             if (pinned != nullptr)
                 command += " VANTREEL_KERNELS=" + shellQuoted (pinned);
+            if (! testTimes.empty())
+                command += " VANTREEL_KERNEL_TEST_TIMES=" + shellQuoted (testTimes);
             command += " " + shellQuoted (VANTREEL_RENDER_TOOL) + " " + shellQuoted (GetParam()) + " " + shellQuoted (output);
 
             Render result;
@@ -134,6 +137,33 @@ TEST_P (PluginKernelSets, UnpinnedUnknownOrUnavailableNamesRunAMeasuredSet)
         EXPECT_TRUE (measured.audio == reference.audio) << label;
         std::printf ("%s: the plug-in chose %s\n", label.c_str(), measured.kernels.c_str());
     }
+}
+
+// Unpinned, the plug-in runs the set its own timing found fastest, not the
+// widest: with made-up times in which the widest set this machine has is the
+// slowest and the next narrower one the fastest, it runs that one. (A
+// plug-in that took the widest set without timing passes the tests above
+// wherever that set wins.)
+TEST_P (PluginKernelSets, UnpinnedRunsTheSetItsTimingFoundFastest)
+{
+    std::vector<DotKernels> available;
+    for (auto kernels : allDotKernels)
+        if (isAvailable (kernels))
+            available.push_back (kernels);
+
+    if (available.size() < 2)
+        GTEST_SKIP() << "only the portable set on this machine: nothing is timed";
+
+    const auto widest = available.back(), fastest = available[available.size() - 2];
+    std::string times;
+
+    for (auto kernels : available)
+        times += std::string (times.empty() ? "" : ",") + kernelsName (kernels) + "="
+               + (kernels == fastest ? "1" : kernels == widest ? "9" : "5");
+
+    const auto measured = render (nullptr, times);
+    ASSERT_EQ (measured.exitCode, 0);
+    EXPECT_EQ (measured.kernels, kernelsName (fastest)) << "the timing reported " << times;
 }
 
 INSTANTIATE_TEST_SUITE_P (, PluginKernelSets, ::testing::Values (VANTREEL_STEREO_PLUGIN, VANTREEL_MONO_PLUGIN),

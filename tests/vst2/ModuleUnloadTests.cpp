@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -217,11 +218,23 @@ TEST_P (Vst2ModuleUnload, EachLoadGivesBackWhatItTook)
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ (loadUseAndUnload (path), "");
 
-    constexpr int cycles = 20;
-    const long before = heapInUse();
+    // Three runs of ten cycles each. A one-off step of the loader's own tables
+    // can fall into any run, but what a cycle keeps grows every run: the
+    // quietest run shows it, ten times over (a 36-byte block costs 48).
+    constexpr int runs = 3, cyclesPerRun = 10;
+    long total = 0, quietest = 0;
 
-    for (int i = 0; i < cycles; ++i)
-        ASSERT_EQ (loadUseAndUnload (path), "") << "cycle " << i;
+    for (int run = 0; run < runs; ++run)
+    {
+        const long before = heapInUse();
+
+        for (int i = 0; i < cyclesPerRun; ++i)
+            ASSERT_EQ (loadUseAndUnload (path), "") << "run " << run << ", cycle " << i;
+
+        const long growth = heapInUse() - before;
+        total += growth;
+        quietest = run == 0 ? growth : std::min (quietest, growth);
+    }
 
 #ifdef VANTREEL_LEAK_CHECKER
     // Here the sanitizer's own allocator serves the heap, and the C library's
@@ -229,16 +242,21 @@ TEST_P (Vst2ModuleUnload, EachLoadGivesBackWhatItTook)
     // load registers: the leak checker judges instead. What an unloaded
     // binary kept is reachable from nothing left.
     EXPECT_EQ (__lsan_do_recoverable_leak_check(), 0) << "the loads and unloads leaked (report above)";
-    (void) before;
+    (void) total;
+    (void) quietest;
 #else
-    const long growth = heapInUse() - before;
-    std::printf ("%s: the heap grew by %ld bytes over %d loads and unloads\n", GetParam().name, growth, cycles);
-    RecordProperty ("bytesPerCycle", std::to_string (growth / cycles));
+    std::printf ("%s: the heap grew by %ld bytes over %d loads and unloads, by %ld over the quietest %d\n",
+                 GetParam().name, total, runs * cyclesPerRun, quietest, cyclesPerRun);
+    RecordProperty ("bytesPerCycle", std::to_string (quietest / cyclesPerRun));
 
     // Nothing, but for a one-off step of the loader's own tables. (Each cycle
     // lost about 34 KB with the stereo binary and 18 KB with the mono one
     // while the effect records and the message loop's holders stayed.)
-    EXPECT_LT (growth, 1024);
+    EXPECT_LT (total, 1024);
+
+    // Nothing a cycle: under 8 bytes a cycle, well below the smallest block
+    // the allocator hands out (32 bytes).
+    EXPECT_LT (quietest, 8 * cyclesPerRun) << "each load and unload keeps some of the heap";
 #endif
 }
 
