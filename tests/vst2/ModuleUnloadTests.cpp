@@ -5,9 +5,10 @@
 // process's end.
 #include <pluginterfaces/fst/fst.h>
 
+#include "ThreadWakeUps.h"
+
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <dlfcn.h>
 #include <malloc.h>
 
@@ -66,23 +67,6 @@ long heapInUse()
 VstIntPtr host (AEffect*, int opcode, int, VstIntPtr, void*, float)
 {
     return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-// This process's threads.
-int numThreads()
-{
-    int count = 0;
-
-    if (DIR* tasks = opendir ("/proc/self/task"))
-    {
-        while (const auto* entry = readdir (tasks))
-            if (entry->d_name[0] != '.')
-                ++count;
-
-        closedir (tasks);
-    }
-
-    return count;
 }
 
 bool isLoaded (const char* path)
@@ -266,7 +250,7 @@ TEST_P (Vst2ModuleUnload, AnInstanceLeftOpenAtTheUnloadStaysBehind)
 
     EXPECT_EXIT (
         {
-            const int threadsBefore = numThreads();
+            const int threadsBefore = vst2host::numThreadsOfThisProcess();
             void* module = nullptr;
             std::string error;
 
@@ -276,7 +260,7 @@ TEST_P (Vst2ModuleUnload, AnInstanceLeftOpenAtTheUnloadStaysBehind)
             dlclose (module);   // its instance still open, and processing
 
             // No thread of the plug-in runs on in code that is gone.
-            if (numThreads() != threadsBefore)
+            if (vst2host::numThreadsOfThisProcess() != threadsBefore)
                 childFails ("a thread of the plug-in outlived its unloading");
 
             std::this_thread::sleep_for (std::chrono::milliseconds (300));

@@ -48,4 +48,26 @@ inline long wakeUpsOfOtherThreads()
    #endif
 }
 
+// This process's threads (-1 where the system does not tell).
+inline int numThreadsOfThisProcess()
+{
+   #if defined (__linux__)
+    DIR* tasks = opendir ("/proc/self/task");
+
+    if (tasks == nullptr)
+        return -1;
+
+    int count = 0;
+
+    while (const auto* entry = readdir (tasks))
+        if (entry->d_name[0] != '.')
+            ++count;
+
+    closedir (tasks);
+    return count;
+   #else
+    return -1;
+   #endif
+}
+
 } // namespace vst2host

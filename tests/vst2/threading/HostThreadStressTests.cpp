@@ -11,8 +11,8 @@
 #include "HostAudio.h"
 #include "HostFixture.h"
 #include "HostWindow.h"
+#include "ThreadWakeUps.h"
 
-#include <dirent.h>
 #include <dlfcn.h>
 
 #if defined (__SANITIZE_ADDRESS__)
@@ -463,23 +463,6 @@ TEST_F (Vst2HostThreads, InstancesComeAndGoOnAThreadWhileAnEditorIsOpenOnAnother
 //==============================================================================
 namespace
 {
-// This process's threads.
-int numThreads()
-{
-    int count = 0;
-
-    if (DIR* tasks = opendir ("/proc/self/task"))
-    {
-        while (const auto* entry = readdir (tasks))
-            if (entry->d_name[0] != '.')
-                ++count;
-
-        closedir (tasks);
-    }
-
-    return count;
-}
-
 VstIntPtr plainHost (AEffect*, int opcode, int, VstIntPtr, void*, float)
 {
     return opcode == audioMasterVersion ? 2400 : 0;
@@ -503,7 +486,7 @@ VstIntPtr plainHost (AEffect*, int opcode, int, VstIntPtr, void*, float)
     if (withEditor && (window = HostWindow::open (717, 257, whyNot)) == nullptr)
         childFails ("no window: " + whyNot);
 
-    const int threadsBefore = numThreads();
+    const int threadsBefore = numThreadsOfThisProcess();
     const char* fromEnv = std::getenv ("VANTREEL_VST2_PLUGIN");   // as PluginModule reads it
     void* module = dlopen (fromEnv != nullptr && *fromEnv != 0 ? fromEnv : VANTREEL_VST2_PLUGIN_PATH,
                            RTLD_NOW | RTLD_LOCAL);
@@ -539,7 +522,7 @@ VstIntPtr plainHost (AEffect*, int opcode, int, VstIntPtr, void*, float)
 
     dlclose (module);
 
-    if (numThreads() != threadsBefore)
+    if (numThreadsOfThisProcess() != threadsBefore)
         childFails ("a thread of the plug-in outlived its unloading");
 
     // Long enough for any timer left behind to fire into code that is gone.
