@@ -196,6 +196,7 @@ void hostCallEnds()
 
 void instanceOpened (void* effectObject)
 {
+    // Not under the lock: stopping JUCE's thread waits for it.
     holdJuceMessageThread();
 
     auto& state = messageLoop();
