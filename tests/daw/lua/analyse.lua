@@ -162,8 +162,23 @@ if VT.check (#co_l == len, string.format ("%s: length %d samples (expected %d)",
 	VT.check (all_finite (co_l) and all_finite (co_r), co .. ": finite")
 	VT.check (peak (co_l) > 1e-3 and peak (co_r) > 1e-3,
 		string.format ("%s: not silent: peaks %.3g / %.3g (expected > 1e-3)", co, peak (co_l), peak (co_r)))
-	local quiet_a, quiet_b = rate // 8, rate // 4             -- first quiet part, after settling
-	local loud_a, loud_b = rate * 3 // 4, rate                -- end of the first loud part
+	-- The parts are found in the bounced input itself: the test signal counts
+	-- its samples from when Ardour first ran it, and on a busy machine Ardour
+	-- has run it a block more or less before the bounce began, which moves the
+	-- loud parts by that block within the region. (0-based; the first sample
+	-- of the loud sine above half its peak lies at most a few samples in.)
+	local onset = nil
+	for i = 1, #in_l do
+		if math.abs (in_l[i]) > 0.25 then onset = i - 1; break end
+	end
+	local shift = (onset or 0) - rate // 4
+	VT.note (string.format ("%s: the input's first loud part starts at sample %s (at %d as generated: shifted by %d)",
+		co, tostring (onset), rate // 4, shift))
+	VT.check (onset ~= nil and math.abs (shift) < rate // 16,
+		string.format ("%s: the input's loud part within 1/16 s of where it is generated (shifted by %d samples)", co, shift))
+	local from = shift - 16                                   -- a margin before the onset found
+	local quiet_a, quiet_b = from + rate // 8, from + rate // 4 -- first quiet part, after settling
+	local loud_a, loud_b = from + rate * 3 // 4, from + rate    -- end of the first loud part
 	local function gain (out, inp, a, b) return db (rms (out, a, b) / rms (inp, a, b)) end
 	for _, ch in ipairs ({ { "left", in_l, co_l }, { "right", in_r, co_r } }) do
 		local name, inp, out = ch[1], ch[2], ch[3]
